@@ -1,0 +1,153 @@
+#include "ControlPanel.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+TControl_Panel *Control_Panel = nullptr;
+
+namespace {
+
+QFont SansFont(int pixels)
+{
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+template <typename Widget>
+Widget *Place(Widget *widget, const char *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+} // namespace
+
+TControl_Panel::TControl_Panel(QWidget *parent)
+    : QWidget(parent)
+{
+    Control_Panel = this;
+    setObjectName(QStringLiteral("Control_Panel"));
+    setWindowTitle(QStringLiteral("Control panel"));
+    setFont(SansFont(10));
+    move(13, 55);
+    resize(197, 333);   // the client area of a 205 × 360 framed window
+
+    const auto button = [this](const char *name, const char *text, int l, int t, int w, int h) {
+        return Place(new QPushButton(QString::fromLatin1(text), this), name, l, t, w, h);
+    };
+    const auto edit = [this](const char *name, const char *text, int l, int t, int w, int h) {
+        return Place(new QLineEdit(QString::fromLatin1(text), this), name, l, t, w, h);
+    };
+    // Labels grow to fit their text, as static texts size themselves.
+    const auto label = [this](const char *name, const char *text, int l, int t, int w, int h,
+                              int fontPixels) {
+        auto *label = new QLabel(QString::fromLatin1(text), this);
+        if (fontPixels)
+            label->setFont(SansFont(fontPixels));
+        const QSize hint = label->sizeHint();
+        return Place(label, name, l, t, std::max(w, hint.width()), std::max(h, hint.height()));
+    };
+
+    Button2 = button("Button2", "Setting", 7, 13, 60, 27);
+    Start_Button = button("Start_Button", "Start", 6, 45, 59, 27);
+    Button1 = button("Button1", "Exit", 70, 45, 59, 27);
+    StaticText5 = label("StaticText5", "Scale", 30, 78, 39, 20, 15);
+    StaticText2 = label("StaticText2", "x", 12, 104, 10, 20, 15);
+    EditX1 = edit("EditX1", "-20", 31, 104, 40, 21);
+    EditX2 = edit("EditX2", "20", 83, 104, 40, 21);
+    StaticText7 = label("StaticText7", "y", 12, 130, 11, 20, 15);
+    EditY1 = edit("EditY1", "-20", 31, 130, 40, 21);
+    EditY2 = edit("EditY2", "20", 83, 130, 40, 21);
+    EditY2->setEnabled(false);
+    StaticText1 = label("StaticText1", "Course", 31, 162, 47, 20, 15);
+    StaticText4 = label("StaticText4", "R =", 5, 188, 24, 20, 15);
+    EditR0 = edit("EditR0", "3", 31, 188, 46, 21);
+    StaticText3 = label("StaticText3", "Length of Absc", 8, 216, 92, 20, 13);
+    EditDelka = edit("EditDelka", "9.42", 32, 240, 49, 21);
+    StaticText9 = label("StaticText9", "Lenght of Pen", 7, 273, 85, 20, 15);
+    EditP = edit("EditP", "0", 31, 299, 46, 21);
+    StaticText10 = label("StaticText10", "*r", 83, 299, 13, 20, 15);
+    StaticText6 = label("StaticText6", "Speed", 112, 168, 35, 17, 0);
+    TrackBar1 = Place(new QSlider(Qt::Vertical, this), "TrackBar1", 120, 192, 33, 137);
+    TrackBar1->setRange(1, 10);
+    TrackBar1->setValue(1);
+    TrackBar1->setPageStep(1);
+    TrackBar1->setTickInterval(1);
+    TrackBar1->setTickPosition(QSlider::TicksRight);
+    // The minimum, the fastest speed, sits at the top beside "max", and the arrow keys move
+    // the handle the way they point.
+    TrackBar1->setInvertedAppearance(true);
+    TrackBar1->setInvertedControls(true);
+    StaticText11 = label("StaticText11", "max", 152, 200, 23, 17, 0);
+    StaticText14 = label("StaticText14", "min", 152, 304, 20, 17, 0);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(1000);
+
+    connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { CircleDraw(); }); });
+    connect(Start_Button, &QPushButton::clicked, this, [this] { Guarded([this] { Roll(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Exit(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    for (QLineEdit *field : {EditX1, EditX2, EditY1})
+        field->installEventFilter(this);
+
+    Setting();
+    show();
+}
+
+TControl_Panel::~TControl_Panel()
+{
+    delete Draw2D;
+    Draw2D = nullptr;
+    Control_Panel = nullptr;
+}
+
+void TControl_Panel::Setting()
+{
+    Draw2D = new TDraw2D;
+    Draw2D->setWindowTitle(QStringLiteral("Ulvaro"));
+    Draw2D->move(220, 55);
+    Draw2D->resize(550, 550);
+    Draw2D->SizePlane(550, 550);
+}
+
+void TControl_Panel::SetY2()
+{
+    Draw2D->WinX1 = ReadNumber(EditX1->text());
+    Draw2D->WinX2 = ReadNumber(EditX2->text());
+    Draw2D->WinY1 = ReadNumber(EditY1->text());
+    // Scaled by the image, which the mapping uses, and not by the window: one world unit
+    // spans as many pixels down as across however the window has been resized.
+    Draw2D->WinY2 = FAdd(FDiv(FMul(Draw2D->ImageHeight(), FSub(Draw2D->WinX2, Draw2D->WinX1)),
+                              Draw2D->ImageWidth()),
+                         Draw2D->WinY1);
+    EditY2->setText(FormatFixed2(Draw2D->WinY2));
+}
+
+void TControl_Panel::Exit()
+{
+    Draw2D->hide();
+    QCoreApplication::exit(0);
+}
+
+bool TControl_Panel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving a scale field for another control, whether or not its text changed. A window
+    // merely losing activation (to a message box, say) is not leaving the field.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Guarded([this] { SetY2(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}

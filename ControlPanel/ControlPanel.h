@@ -1,0 +1,63 @@
+#pragma once
+
+// The rolling demonstration: the control panel with its fields, buttons, speed slider and
+// timer, the scene it owns, the drawing of one frame, and the commands "Setting" and "Start".
+
+#include "FaultReport.h"
+#include "Graph2d_2006.h"
+#include "NumberText.h"
+#include "Scene.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+class TControl_Panel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TControl_Panel(QWidget *parent = nullptr);
+    ~TControl_Panel() override;
+
+    QPushButton *Button2 = nullptr;        // "Setting"
+    QPushButton *Start_Button = nullptr;   // "Start"
+    QPushButton *Button1 = nullptr;        // "Exit"
+    QLabel *StaticText5 = nullptr, *StaticText2 = nullptr, *StaticText7 = nullptr;
+    QLabel *StaticText1 = nullptr, *StaticText4 = nullptr, *StaticText3 = nullptr;
+    QLabel *StaticText9 = nullptr, *StaticText10 = nullptr, *StaticText6 = nullptr;
+    QLabel *StaticText11 = nullptr, *StaticText14 = nullptr;
+    QLineEdit *EditX1 = nullptr, *EditX2 = nullptr, *EditY1 = nullptr, *EditY2 = nullptr;
+    QLineEdit *EditR0 = nullptr, *EditDelka = nullptr, *EditP = nullptr;
+    QSlider *TrackBar1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // Event handlers.
+    void Setting();       // creation: makes and places the plane window
+    void CircleDraw();    // "Setting": clears the plane, draws the circle and the segment
+    void Roll();          // "Start": rolls the segment along its whole length
+    void SetY2();         // leaving a scale field: the upper y that keeps both scales equal
+    void Exit();          // "Exit"
+    void Timer1Timer();   // every tick: paces the roll and applies the speed slider
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// The control panel, created at start-up.
+extern TControl_Panel *Control_Panel;
+
+// Set by every timer tick, cleared at the start of every wait.
+extern bool TickFlag;
+
+// Draws the segment A B and the pen arm with the canvas pen, and the newest piece of the
+// pen's trace straight into the bitmap. With the not-xor pen a second call with the same
+// segment erases segment and arm again while the trace stays.
+void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, double P);
+
+// Handles the application's events until the timer ticks, sleeping while there are none.
+void WaitTick();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// Where reported faults go: by default a modal message box titled with the application's
+// name. Tests put a sink of their own here to read the reports without a box.
+using TFaultSink = std::function<void(const QString &text)>;
+TFaultSink SetFaultSink(TFaultSink sink);
+
+// Reports a fault: its message with a full stop.
+void ReportFault(const QString &message);
+
+// Runs an event handler so that no exception leaves it: a fault abandons the handler where
+// it happened and is reported, and the program goes on.
+template <typename Handler>
+void Guarded(Handler &&handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        ReportFault(QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,67 @@
+#include "Scene.h"
+#include "Graph2d_2006.h"
+
+#include <cmath>
+
+THomPoint Centre;
+THomPoint LineStart;
+THomPoint LineEnd;
+THomPoint NextStart;
+THomPoint NextEnd;
+THomPoint PrevPen;
+THomPoint CurPen;
+THomPoint TraceFrom;
+double Radius = 0;
+double AbscLength = 0;
+double PenFactor = 0;
+double StepLen = 0;
+double Rolled = 0;
+double TurnAngle = 0;
+
+void SetUpScene()
+{
+    Centre = THomPoint{0, 0, 1};
+    LineStart = THomPoint{Radius, 0, 1};
+    LineEnd = THomPoint{Radius, FMul(2, AbscLength), 1};
+    // The trace starts where the first frame puts the pen, not part way along its arm.
+    PrevPen = THomPoint{FAdd(Radius, FMul(PenFactor, Radius)), 0, 1};
+    TraceFrom = PrevPen;
+}
+
+void StartRoll()
+{
+    StepLen = 0.15707963267948966;   // π/20
+    Rolled = 0;
+    TurnAngle = 0;
+}
+
+THomPoint PenPoint(THomPoint A, THomPoint B, double P)
+{
+    constexpr double MinusHalfPi = -1.5707963267948966;
+    const double h = FMul(FMul(P, Radius), 0.5);
+    // B turned a quarter turn clockwise about A, scaled from |B − A| = 2L down to P·R.
+    const THomPoint bq = TDraw2D::TransformPoint(B, TDraw2D::RotationAbout(A, MinusHalfPi));
+    return THomPoint{FAdd(FDiv(FMul(FSub(bq.x, A.x), h), AbscLength), A.x),
+                     FAdd(FDiv(FMul(FSub(bq.y, A.y), h), AbscLength), A.y),
+                     1};
+}
+
+void StepScene(TMatrix3 &stepMatrix)
+{
+    stepMatrix = TDraw2D::RollStepMatrix(Centre, Radius, 0, TurnAngle, StepLen);
+    NextStart = TDraw2D::TransformPoint(LineStart, stepMatrix);
+    NextEnd = TDraw2D::TransformPoint(LineEnd, stepMatrix);
+}
+
+void CommitStep()
+{
+    LineStart = NextStart;
+    LineEnd = NextEnd;
+    Rolled = FAdd(Rolled, StepLen);
+    TurnAngle = FAdd(FDiv(StepLen, Radius), TurnAngle);
+}
+
+bool RollGoesOn()
+{
+    return FMul(2, AbscLength) >= std::abs(Rolled);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "HomTypes.h"
+
+// The rolling scene: a circle of radius R about the origin and a segment of length 2L on one
+// of its tangents, rolling on it without slipping. A pen sits on an arm of length P·R at
+// right angles to the segment at its first end. One set of variables for the whole program.
+
+extern THomPoint Centre;      // centre of the circle
+extern THomPoint LineStart;   // first end A of the segment, where the pen arm is fixed
+extern THomPoint LineEnd;     // second end B
+extern THomPoint NextStart;   // A after the pending step
+extern THomPoint NextEnd;     // B after the pending step
+extern THomPoint PrevPen;     // the point the trace has reached so far
+extern THomPoint CurPen;      // pen point of the frame drawn last
+extern THomPoint TraceFrom;   // where the newest piece of the trace starts
+extern double Radius;         // R
+extern double AbscLength;     // L, half the segment's length
+extern double PenFactor;      // P; the arm is P·R long
+extern double StepLen;        // arc rolled per step
+extern double Rolled;         // arc rolled so far in this roll
+extern double TurnAngle;      // angle the segment has turned so far in this roll
+
+// Puts the segment on the tangent x = R, touching the circle at its first end, once Radius,
+// AbscLength and PenFactor hold the new values; the trace starts at the pen.
+void SetUpScene();
+
+// A roll carries on from wherever the segment stands.
+void StartRoll();
+
+// Where the pen is for segment ends A, B and pen factor P: P·R from A on the perpendicular,
+// on the clockwise side of the direction from A to B.
+THomPoint PenPoint(THomPoint A, THomPoint B, double P);
+
+// Computes the pending step into stepMatrix, NextStart and NextEnd.
+void StepScene(TMatrix3 &stepMatrix);
+
+// Takes the pending step.
+void CommitStep();
+
+// Whether the roll goes on after a commit: until the segment has rolled its whole length.
+bool RollGoesOn();

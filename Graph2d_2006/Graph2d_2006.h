@@ -1,0 +1,90 @@
+#pragma once
+
+// The plane: a window showing a 24-bit bitmap, the mapping from a window of world
+// coordinates onto its pixels, lines written straight into the bitmap, pen drawing through
+// a canvas, and the homogeneous transforms that roll a line on a circle.
+
+#include "FloatFault.h"
+#include "HomTypes.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QWidget>
+
+class TImage;
+
+enum class TPenMode { Copy, NotXor };
+
+class TDraw2D : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TDraw2D(QWidget *parent = nullptr);
+    ~TDraw2D() override;
+
+    // Published parts.
+    QWidget *Panel1 = nullptr;
+    TImage *Image1 = nullptr;
+
+    uchar *RowPtr = nullptr;   // the bitmap row fetched last; every row write goes through it
+    double KX = 0;             // pixels per world unit along x
+    double KY = 0;             // pixels per world unit along y
+    double QX = 0;             // pixel column of world x = 0
+    double QY = 0;             // pixel row of world y = 0
+    double WinX1 = 0, WinX2 = 0;   // world window, left and right x
+    double WinY1 = 0, WinY2 = 0;   // world window, bottom and top y
+    TRGB PenRGB;               // the circle's colour
+    TMatrix3 StepMatrix;       // the rolling step being taken
+
+    // Window and world mapping.
+    void SizePlane(int W, int H);
+    void SetWorldWindow(double X1, double X2, double Y1, double Y2);
+    int ToPixelX(double x) const;
+    int ToPixelY(double y) const;
+    void ClearPlane(uchar R, uchar G, uchar B);
+    int ImageWidth() const;
+    int ImageHeight() const;
+    const QImage &Bitmap() const;
+
+    // Lines written straight into the bitmap, whatever the pen mode. They request no
+    // repaint of their own; they show with the next one.
+    void PixelLine(TPixelPoint P1, TPixelPoint P2, uchar R, uchar G, uchar B);
+    void WorldPixelLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B);
+
+    // Drawing with the canvas pen, which keeps its width and mode between calls.
+    void SetPenMode(TPenMode mode);
+    TPenMode PenMode() const { return Mode; }
+    void SetPenWidth(int width);
+    int PenWidth() const { return Pen.width(); }
+    void PenLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B);
+    void PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B);
+
+    // Homogeneous transforms; they use no field of the window.
+    static THomPoint TransformPoint(THomPoint P, TMatrix3 M);
+    static TMatrix3 TranslationMatrix(THomPoint V);
+    static TMatrix3 RotationMatrix(double A);
+    static TMatrix3 MatrixProduct(TMatrix3 A, TMatrix3 B);
+    static TMatrix3 RotationAbout(THomPoint C, double A);
+    static TMatrix3 RollStepMatrix(THomPoint C, double Rad, double Psi, double Phi, double S);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void BeginCanvas();
+    void SetPenColour(uchar R, uchar G, uchar B);
+    void Changed(QPoint a, QPoint b, int margin);
+
+    QPainter Canvas;   // open on the bitmap for the window's whole life
+    QPen Pen;
+    TPenMode Mode = TPenMode::Copy;
+};
+
+// The plane window, created by the control panel at start-up.
+extern TDraw2D *Draw2D;
+
+// Rounds a pixel coordinate to the nearest integer, halves to even; one beyond the signed
+// 32-bit range is an invalid operation.
+int RoundToPixel(double v);

@@ -1,0 +1,103 @@
+#include "PixelRaster.h"
+
+#include <utility>
+
+namespace {
+
+inline void Put(uchar *row, int x, TRGB c)
+{
+    uchar *p = row + 3 * x;
+    p[PixB] = c.B;
+    p[PixG] = c.G;
+    p[PixR] = c.R;
+}
+
+bool OnImage(const QImage &image, TPixelPoint p)
+{
+    return p.x >= 0 && p.x < image.width() && p.y >= 0 && p.y < image.height();
+}
+
+} // namespace
+
+void FillRows(QImage &image, uchar *&rowPtr, TRGB colour)
+{
+    const int w = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        rowPtr = image.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            Put(rowPtr, x, colour);
+    }
+}
+
+void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, TRGB c)
+{
+    // No clipping: a trace piece that leaves the plane is simply not drawn.
+    if (!OnImage(image, p1) || !OnImage(image, p2))
+        return;
+    if (p2.x < p1.x)
+        std::swap(p1, p2);   // always left to right
+
+    const int dx = p2.x - p1.x;   // never negative
+    const int dy = p2.y - p1.y;
+    int x = p1.x;
+    int y = p1.y;
+
+    rowPtr = image.scanLine(y);
+    Put(rowPtr, x, c);
+    if (dx == 0 && dy == 0)
+        return;
+
+    if (dx == 0 && dy > 0) {
+        while (y < p2.y) {
+            rowPtr = image.scanLine(++y);
+            Put(rowPtr, x, c);
+        }
+    } else if (dx == 0) {
+        while (y > p2.y) {
+            rowPtr = image.scanLine(--y);
+            Put(rowPtr, x, c);
+        }
+    } else if (dy == 0) {
+        while (x < p2.x)
+            Put(rowPtr, ++x, c);
+    } else if (dy == dx || dy == -dx) {
+        const int sy = dy > 0 ? 1 : -1;
+        while (x < p2.x) {
+            y += sy;
+            rowPtr = image.scanLine(y);
+            Put(rowPtr, ++x, c);
+        }
+    } else {
+        // Bresenham with an integer error term D. The minor coordinate steps only when
+        // D > 0, so a line passing exactly through a midpoint stays on its row or column.
+        const int sy = dy > 0 ? 1 : -1;
+        const int ady = dy * sy;
+        if (dx < ady) {   // steep: one row per step
+            int d = 2 * dx - ady;
+            while (y != p2.y) {
+                y += sy;
+                if (d > 0) {
+                    ++x;
+                    d += 2 * (dx - ady);
+                } else {
+                    d += 2 * dx;
+                }
+                rowPtr = image.scanLine(y);
+                Put(rowPtr, x, c);
+            }
+        } else {          // shallow: one column per step, a row fetched only when y changes
+            int d = 2 * ady - dx;
+            while (x < p2.x) {
+                ++x;
+                if (d > 0) {
+                    y += sy;
+                    d += 2 * (ady - dx);
+                    rowPtr = image.scanLine(y);
+                } else {
+                    d += 2 * ady;
+                }
+                Put(rowPtr, x, c);
+            }
+        }
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "HomTypes.h"
+
+#include <QImage>
+
+// The plane's bitmap is a QImage in Format_BGR888: three bytes a pixel at offset 3·x of its
+// row, in this order.
+enum TPixelByte : int { PixB = 0, PixG = 1, PixR = 2 };
+
+// Fills every pixel with one colour, a row at a time through rowPtr.
+void FillRows(QImage &image, uchar *&rowPtr, TRGB colour);
+
+// Writes a one-pixel line from p1 to p2, both ends included, straight into the rows; rowPtr
+// holds the row fetched last. A line with either end off the image is dropped whole.
+void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, TRGB colour);

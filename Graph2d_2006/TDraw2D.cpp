@@ -1,0 +1,194 @@
+#include "Graph2d_2006.h"
+#include "PixelRaster.h"
+#include "PlaneImage.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+
+TDraw2D *Draw2D = nullptr;
+
+int RoundToPixel(double v)
+{
+    // nearbyint rounds in the current mode, which is to nearest with halves to even.
+    const double r = std::nearbyint(Checked(v));
+    if (r < -2147483648.0 || r > 2147483647.0)
+        RaiseInvalidOperation();
+    return static_cast<int>(r);
+}
+
+TDraw2D::TDraw2D(QWidget *parent)
+    : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("2D Graphic Plane"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    move(363, 99);
+    resize(500, 500);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, 500, 500);
+    Image1 = new TImage(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 500, 500);
+
+    Pen.setCapStyle(Qt::SquareCap);
+    Pen.setJoinStyle(Qt::MiterJoin);
+}
+
+TDraw2D::~TDraw2D()
+{
+    if (Canvas.isActive())
+        Canvas.end();
+}
+
+void TDraw2D::SizePlane(int W, int H)
+{
+    Panel1->resize(W, H);
+    // The canvas draws into the bitmap's memory, so it is closed while the bitmap is
+    // replaced and opened again on the new one.
+    if (Canvas.isActive())
+        Canvas.end();
+    QImage bitmap(W, H, QImage::Format_BGR888);
+    bitmap.fill(Qt::white);
+    Image1->SetPicture(std::move(bitmap));
+    BeginCanvas();
+    show();
+}
+
+void TDraw2D::BeginCanvas()
+{
+    if (Image1->Picture.isNull())
+        return;
+    Canvas.begin(&Image1->Picture);
+    Canvas.setRenderHint(QPainter::Antialiasing, false);
+    Canvas.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    Canvas.setPen(Pen);
+    SetPenMode(Mode);
+}
+
+int TDraw2D::ImageWidth() const { return Image1->Picture.width(); }
+int TDraw2D::ImageHeight() const { return Image1->Picture.height(); }
+const QImage &TDraw2D::Bitmap() const { return Image1->Picture; }
+
+void TDraw2D::SetWorldWindow(double X1, double X2, double Y1, double Y2)
+{
+    // Each coefficient is stored as soon as it is known: a fault part way leaves the earlier
+    // ones new and the later ones as they were.
+    KX = FDiv(ImageWidth(), FSub(X2, X1));
+    KY = FDiv(ImageHeight(), FSub(Y2, Y1));
+    QX = FMul(-X1, KX);
+    QY = FMul(Y2, KY);
+}
+
+int TDraw2D::ToPixelX(double x) const { return RoundToPixel(FAdd(FMul(KX, x), QX)); }
+int TDraw2D::ToPixelY(double y) const { return RoundToPixel(FSub(QY, FMul(KY, y))); }
+
+void TDraw2D::ClearPlane(uchar R, uchar G, uchar B)
+{
+    FillRows(Image1->Picture, RowPtr, TRGB{R, G, B});
+    Image1->repaint();
+}
+
+void TDraw2D::PixelLine(TPixelPoint P1, TPixelPoint P2, uchar R, uchar G, uchar B)
+{
+    RasterLine(Image1->Picture, RowPtr, P1, P2, TRGB{R, G, B});
+    // Not a repaint: the region is only marked, and shows with the next pass of the event
+    // loop together with whatever the canvas drew.
+    Changed(QPoint(P1.x, P1.y), QPoint(P2.x, P2.y), 1);
+}
+
+void TDraw2D::WorldPixelLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B)
+{
+    const TPixelPoint a{ToPixelX(P1.x), ToPixelY(P1.y)};
+    const TPixelPoint b{ToPixelX(P2.x), ToPixelY(P2.y)};
+    PixelLine(a, b, R, G, B);
+}
+
+void TDraw2D::SetPenMode(TPenMode mode)
+{
+    Mode = mode;
+    if (Canvas.isActive())
+        Canvas.setCompositionMode(mode == TPenMode::NotXor
+                                      ? QPainter::RasterOp_NotSourceXorDestination
+                                      : QPainter::CompositionMode_Source);
+}
+
+void TDraw2D::SetPenWidth(int width)
+{
+    Pen.setWidth(width);
+    if (Canvas.isActive())
+        Canvas.setPen(Pen);
+}
+
+void TDraw2D::SetPenColour(uchar R, uchar G, uchar B)
+{
+    Pen.setColor(QColor(R, G, B));
+    Canvas.setPen(Pen);
+}
+
+void TDraw2D::PenLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B)
+{
+    SetPenColour(R, G, B);
+    const QPoint a(ToPixelX(P1.x), ToPixelY(P1.y));
+    const QPoint b(ToPixelX(P2.x), ToPixelY(P2.y));
+    Canvas.drawLine(a, b);
+    Changed(a, b, Pen.width() + 1);
+}
+
+void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
+{
+    SetPenColour(R, G, B);
+    // The box is given by the world's upper-right and lower-left corners; its right and
+    // bottom edges are exclusive, so a radius of r pixels spans 2r columns.
+    const QPoint a(ToPixelX(FAdd(C.x, Rad)), ToPixelY(FAdd(C.y, Rad)));
+    const QPoint b(ToPixelX(FSub(C.x, Rad)), ToPixelY(FSub(C.y, Rad)));
+    const double left = std::min(a.x(), b.x());
+    const double top = std::min(a.y(), b.y());
+    const double width = std::abs(double(a.x()) - b.x());
+    const double height = std::abs(double(a.y()) - b.y());
+    Canvas.drawEllipse(QRectF(left, top, width, height));
+    Changed(a, b, Pen.width() + 1);
+}
+
+void TDraw2D::Changed(QPoint a, QPoint b, int margin)
+{
+    // Clamp before building the rectangle: pixel coordinates may lie anywhere in the 32-bit
+    // range and a QRect must not overflow.
+    const int w = ImageWidth();
+    const int h = ImageHeight();
+    const auto clampX = [w](int v) { return std::clamp(v, -1, w); };
+    const auto clampY = [h](int v) { return std::clamp(v, -1, h); };
+    const QRect r = QRect(QPoint(clampX(a.x()), clampY(a.y())), QPoint(clampX(b.x()), clampY(b.y())))
+                        .normalized()
+                        .adjusted(-margin, -margin, margin, margin)
+                    & Image1->rect();
+    if (!r.isEmpty())
+        Image1->update(r);
+}
+
+void TDraw2D::closeEvent(QCloseEvent *event)
+{
+    // This is the main window: closing it ends the program, also in the middle of a roll.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TDraw2D::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        // A deep copy: the canvas keeps drawing into the bitmap's own memory, which must
+        // never become shared.
+        QGuiApplication::clipboard()->setImage(Image1->Picture.copy());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
