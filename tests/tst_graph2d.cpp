@@ -1,0 +1,438 @@
+// The plane: world mapping, clearing, pixel lines, pen drawing and the transforms.
+
+#include "Graph2d_2006.h"
+#include "PixelRaster.h"
+#include "PlaneImage.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <set>
+
+using Pixels = std::set<std::pair<int, int>>;
+Q_DECLARE_METATYPE(Pixels)
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+const TRGB White{255, 255, 255};
+
+TRGB At(const QImage &image, int x, int y)
+{
+    const uchar *p = image.constScanLine(y) + 3 * x;
+    return TRGB{p[2], p[1], p[0]};
+}
+
+Pixels PixelsOf(const QImage &image, TRGB colour)
+{
+    Pixels found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (At(image, x, y) == colour)
+                found.insert({x, y});
+    return found;
+}
+
+int CountNot(const QImage &image, TRGB colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += !(At(image, x, y) == colour);
+    return n;
+}
+
+QString FaultOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const TFloatFault &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("no fault");
+}
+
+bool Near(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestGraph2d : public QObject
+{
+    Q_OBJECT
+
+    TDraw2D *plane = nullptr;
+
+    Pixels Line(int x1, int y1, int x2, int y2)
+    {
+        plane->ClearPlane(255, 255, 255);
+        plane->PixelLine({x1, y1}, {x2, y2}, 10, 20, 30);
+        return PixelsOf(plane->Bitmap(), TRGB{10, 20, 30});
+    }
+
+private slots:
+    void init()
+    {
+        plane = new TDraw2D;
+        plane->SizePlane(550, 550);
+        plane->SetWorldWindow(-20, 20, -20, 20);
+    }
+    void cleanup() { delete plane; }
+
+    // ---- window and world mapping
+
+    void freshWindow()
+    {
+        TDraw2D fresh;
+        QCOMPARE(fresh.KX, 0.0);
+        QCOMPARE(fresh.KY, 0.0);
+        QCOMPARE(fresh.QX, 0.0);
+        QCOMPARE(fresh.QY, 0.0);
+        QCOMPARE(fresh.WinX1, 0.0);
+        QCOMPARE(fresh.WinY2, 0.0);
+        QVERIFY(fresh.PenRGB == TRGB{});
+        QCOMPARE(fresh.StepMatrix.M[2][2], 0.0);
+        QCOMPARE(fresh.RowPtr, nullptr);
+        QCOMPARE(fresh.windowTitle(), QStringLiteral("2D Graphic Plane"));
+
+        QCOMPARE(plane->Bitmap().format(), QImage::Format_BGR888);
+        QCOMPARE(plane->Bitmap().size(), QSize(550, 550));
+        QCOMPARE(plane->Image1->size(), QSize(550, 550));
+        QCOMPARE(plane->Panel1->size(), QSize(550, 550));
+        QVERIFY(plane->isVisible());
+    }
+
+    void defaultWindowCoefficients()
+    {
+        QCOMPARE(plane->KX, 13.75);
+        QCOMPARE(plane->KY, 13.75);
+        QCOMPARE(plane->QX, 275.0);
+        QCOMPARE(plane->QY, 275.0);
+    }
+
+    void mapping_data()
+    {
+        QTest::addColumn<QList<double>>("window");   // X1, X2, Y1, Y2
+        QTest::addColumn<QPointF>("world");
+        QTest::addColumn<QPoint>("pixel");
+        const QList<double> standard{-20, 20, -20, 20};
+        QTest::newRow("origin") << standard << QPointF(0, 0) << QPoint(275, 275);
+        QTest::newRow("radius 3") << standard << QPointF(3, 0) << QPoint(316, 275);
+        QTest::newRow("top left") << standard << QPointF(-20, 20) << QPoint(0, 0);
+        QTest::newRow("bottom right, one past") << standard << QPointF(20, -20) << QPoint(550, 550);
+        const QList<double> unit{0, 550, 0, 550};
+        QTest::newRow("half down to even") << unit << QPointF(2.5, 547.5) << QPoint(2, 2);
+        QTest::newRow("half up to even") << unit << QPointF(3.5, 546.5) << QPoint(4, 4);
+        QTest::newRow("negative half to even") << QList<double>{-550, 0, 0, 550} << QPointF(-547.5, 0) << QPoint(2, 550);
+        QTest::newRow("reversed x mirrors") << QList<double>{20, -20, -20, 20} << QPointF(3, 0) << QPoint(234, 275);
+        QTest::newRow("reversed y mirrors") << QList<double>{-20, 20, 20, -20} << QPointF(0, 3) << QPoint(275, 316);
+    }
+    void mapping()
+    {
+        QFETCH(QList<double>, window);
+        QFETCH(QPointF, world);
+        QFETCH(QPoint, pixel);
+        plane->SetWorldWindow(window[0], window[1], window[2], window[3]);
+        QCOMPARE(plane->ToPixelX(world.x()), pixel.x());
+        QCOMPARE(plane->ToPixelY(world.y()), pixel.y());
+    }
+
+    void equalBoundsDivideByZero()
+    {
+        // Equal y bounds: KX is already new when KY divides by zero; the rest stay old.
+        QCOMPARE(FaultOf([&] { plane->SetWorldWindow(-10, 10, 5, 5); }),
+                 QStringLiteral("Floating point division by zero"));
+        QCOMPARE(plane->KX, 27.5);
+        QCOMPARE(plane->KY, 13.75);
+        QCOMPARE(plane->QX, 275.0);
+        QCOMPARE(plane->QY, 275.0);
+
+        QCOMPARE(FaultOf([&] { plane->SetWorldWindow(5, 5, -1, 1); }),
+                 QStringLiteral("Floating point division by zero"));
+        QCOMPARE(plane->KX, 27.5);
+    }
+
+    void pixelRange_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("largest") << 2147483647.0 << QString();
+        QTest::newRow("half below largest") << 2147483646.5 << QString();
+        QTest::newRow("half past largest, rounds up") << 2147483647.5 << "Invalid floating point operation";
+        QTest::newRow("smallest") << -2147483648.0 << QString();
+        QTest::newRow("half below smallest, rounds to it") << -2147483648.5 << QString();
+        QTest::newRow("below smallest") << -2147483649.0 << "Invalid floating point operation";
+        QTest::newRow("far off") << 1e300 << "Invalid floating point operation";
+    }
+    void pixelRange()
+    {
+        QFETCH(double, x);
+        QFETCH(QString, fault);
+        plane->SetWorldWindow(0, 550, 0, 550);   // one pixel per unit
+        int px = 0;
+        const QString got = FaultOf([&] { px = plane->ToPixelX(x); });
+        if (fault.isEmpty()) {
+            QCOMPARE(got, QStringLiteral("no fault"));
+            QCOMPARE(double(px), std::nearbyint(x));
+        } else {
+            QCOMPARE(got, fault);
+        }
+    }
+
+    void mappingOverflow()
+    {
+        QCOMPARE(FaultOf([&] { plane->ToPixelX(1e308); }), QStringLiteral("Floating point overflow"));
+        QCOMPARE(FaultOf([&] { plane->SetWorldWindow(-1e308, 1e308, 0, 1); }),
+                 QStringLiteral("Floating point overflow"));
+    }
+
+    void clearPlaneWritesEveryByteAndShows()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(plane));
+        plane->PixelLine({0, 0}, {549, 549}, 1, 2, 3);
+        PaintCounter counter;
+        plane->Image1->installEventFilter(&counter);
+        plane->ClearPlane(10, 20, 30);
+        QVERIFY2(counter.paints > 0, "the plane must repaint at once, not later");
+        const QImage &image = plane->Bitmap();
+        for (int y = 0; y < 550; ++y) {
+            const uchar *row = image.constScanLine(y);
+            for (int x = 0; x < 550; ++x)
+                QVERIFY(row[3 * x] == 30 && row[3 * x + 1] == 20 && row[3 * x + 2] == 10);
+        }
+        QCOMPARE(plane->RowPtr, image.constScanLine(549));
+    }
+
+    // ---- pixel lines
+
+    void pixelLine_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<Pixels>("pixels");
+        QTest::newRow("shallow down, tie stays") << QPoint(0, 0) << QPoint(4, 2)
+                                                 << Pixels{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
+        QTest::newRow("shallow down, reversed") << QPoint(4, 2) << QPoint(0, 0)
+                                                << Pixels{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
+        QTest::newRow("shallow up") << QPoint(0, 2) << QPoint(4, 0)
+                                    << Pixels{{0, 2}, {1, 2}, {2, 1}, {3, 1}, {4, 0}};
+        QTest::newRow("shallow up, reversed") << QPoint(4, 0) << QPoint(0, 2)
+                                              << Pixels{{0, 2}, {1, 2}, {2, 1}, {3, 1}, {4, 0}};
+        QTest::newRow("steep down") << QPoint(0, 0) << QPoint(1, 3)
+                                    << Pixels{{0, 0}, {0, 1}, {1, 2}, {1, 3}};
+        QTest::newRow("steep down, reversed") << QPoint(1, 3) << QPoint(0, 0)
+                                              << Pixels{{0, 0}, {0, 1}, {1, 2}, {1, 3}};
+        QTest::newRow("steep up") << QPoint(0, 3) << QPoint(1, 0)
+                                  << Pixels{{0, 3}, {0, 2}, {1, 1}, {1, 0}};
+        QTest::newRow("vertical up") << QPoint(3, 5) << QPoint(3, 2)
+                                     << Pixels{{3, 5}, {3, 4}, {3, 3}, {3, 2}};
+        QTest::newRow("vertical down") << QPoint(3, 2) << QPoint(3, 5)
+                                       << Pixels{{3, 5}, {3, 4}, {3, 3}, {3, 2}};
+        QTest::newRow("flat") << QPoint(7, 1) << QPoint(4, 1) << Pixels{{4, 1}, {5, 1}, {6, 1}, {7, 1}};
+        QTest::newRow("diagonal down") << QPoint(2, 2) << QPoint(5, 5)
+                                       << Pixels{{2, 2}, {3, 3}, {4, 4}, {5, 5}};
+        QTest::newRow("diagonal up") << QPoint(5, 2) << QPoint(2, 5)
+                                     << Pixels{{2, 5}, {3, 4}, {4, 3}, {5, 2}};
+        QTest::newRow("one point") << QPoint(9, 9) << QPoint(9, 9) << Pixels{{9, 9}};
+        QTest::newRow("last column and row") << QPoint(549, 549) << QPoint(549, 547)
+                                             << Pixels{{549, 549}, {549, 548}, {549, 547}};
+        QTest::newRow("end one past the right edge") << QPoint(10, 10) << QPoint(550, 10) << Pixels{};
+        QTest::newRow("end above the top") << QPoint(10, 10) << QPoint(10, -1) << Pixels{};
+        QTest::newRow("both ends far off") << QPoint(-100000, 5) << QPoint(100000, 5) << Pixels{};
+    }
+    void pixelLine()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(Pixels, pixels);
+        QCOMPARE(Line(from.x(), from.y(), to.x(), to.y()), pixels);
+        QCOMPARE(CountNot(plane->Bitmap(), White), int(pixels.size()));
+    }
+
+    // Properties from first principles, over many random lines.
+    void pixelLineProperties()
+    {
+        std::mt19937 random(20061215);
+        std::uniform_int_distribution<int> coordinate(0, 549);
+        std::uniform_int_distribution<int> nearby(-40, 40);
+        for (int n = 0; n < 300; ++n) {
+            const int x1 = coordinate(random), y1 = coordinate(random);
+            const bool shortLine = n % 2;
+            const int x2 = shortLine ? std::clamp(x1 + nearby(random), 0, 549) : coordinate(random);
+            const int y2 = shortLine ? std::clamp(y1 + nearby(random), 0, 549) : coordinate(random);
+            const QByteArray line = QStringLiteral("(%1,%2)-(%3,%4)").arg(x1).arg(y1).arg(x2).arg(y2).toLatin1();
+
+            const Pixels forward = Line(x1, y1, x2, y2);
+            QVERIFY2(forward == Line(x2, y2, x1, y1), line);
+            QVERIFY2(forward.count({x1, y1}) && forward.count({x2, y2}), line);
+            const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+            QVERIFY2(int(forward.size()) == std::max(dx, dy) + 1, line);
+
+            for (auto [x, y] : forward) {
+                // Within half a pixel of the ideal line, measured along the minor axis.
+                if (dx >= dy && dx > 0) {
+                    const double ideal = y1 + double(y2 - y1) * (x - x1) / (x2 - x1);
+                    QVERIFY2(std::abs(y - ideal) <= 0.5, line);
+                } else if (dy > 0) {
+                    const double ideal = x1 + double(x2 - x1) * (y - y1) / (y2 - y1);
+                    QVERIFY2(std::abs(x - ideal) <= 0.5, line);
+                }
+                // 8-connected: each pixel but the ends has a neighbour on either side.
+                int neighbours = 0;
+                for (int ox = -1; ox <= 1; ++ox)
+                    for (int oy = -1; oy <= 1; ++oy)
+                        neighbours += (ox || oy) && forward.count({x + ox, y + oy});
+                const bool end = (x == x1 && y == y1) || (x == x2 && y == y2);
+                QVERIFY2(forward.size() == 1 || neighbours >= (end ? 1 : 2), line);
+            }
+        }
+    }
+
+    void pixelLineIgnoresPenMode()
+    {
+        plane->SetPenMode(TPenMode::NotXor);
+        plane->PixelLine({5, 5}, {20, 5}, 0, 100, 0);
+        plane->PixelLine({5, 5}, {20, 5}, 0, 100, 0);
+        QCOMPARE(PixelsOf(plane->Bitmap(), TRGB{0, 100, 0}).size(), std::size_t(16));
+        QCOMPARE(plane->RowPtr, plane->Bitmap().constScanLine(5));
+    }
+
+    void worldPixelLine()
+    {
+        plane->ClearPlane(255, 255, 255);
+        plane->WorldPixelLine({0, 0, 1}, {3, 0, 0}, 0, 100, 0);   // w plays no part
+        Pixels expected;
+        for (int x = 275; x <= 316; ++x)
+            expected.insert({x, 275});
+        QCOMPARE(PixelsOf(plane->Bitmap(), TRGB{0, 100, 0}), expected);
+    }
+
+    // ---- pen drawing
+
+    void penCircleBox()
+    {
+        // Radius 3 at 13.75 pixels a unit: the box (234, 234)-(316, 316).
+        plane->ClearPlane(255, 255, 255);
+        plane->SetPenMode(TPenMode::NotXor);
+        plane->SetPenWidth(2);
+        plane->PenCircle({0, 0, 1}, 3, 255, 0, 0);
+        const Pixels red = PixelsOf(plane->Bitmap(), TRGB{255, 0, 0});
+        QVERIFY(!red.empty());
+        int left = 550, right = 0, top = 550, bottom = 0;
+        for (auto [x, y] : red) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            // Every outline pixel lies on the circle of 41 pixels about the box's centre.
+            QVERIFY(std::abs(std::hypot(x + 0.5 - 275, y + 0.5 - 275) - 41) <= 2);
+        }
+        QVERIFY(left >= 232 && left <= 235 && right >= 315 && right <= 318);
+        QVERIFY(top >= 232 && top <= 235 && bottom >= 315 && bottom <= 318);
+        // Under not-xor the white brush leaves the inside as it was.
+        QVERIFY(At(plane->Bitmap(), 275, 275) == White);
+        QCOMPARE(CountNot(plane->Bitmap(), White), int(red.size()));
+    }
+
+    void notXorTwiceRestores()
+    {
+        plane->ClearPlane(255, 255, 255);
+        plane->PixelLine({200, 100}, {400, 300}, 0, 100, 0);   // something underneath
+        const QImage before = plane->Bitmap().copy();
+        plane->SetPenMode(TPenMode::NotXor);
+        plane->SetPenWidth(2);
+        plane->PenLine({-10, -3, 1}, {12, 9, 1}, 0, 200, 0);
+        plane->PenCircle({1, 2, 1}, 5, 255, 0, 0);
+        QVERIFY(!PixelsOf(plane->Bitmap(), TRGB{0, 200, 0}).empty());   // green over white
+        QVERIFY(plane->Bitmap() != before);
+        plane->PenLine({-10, -3, 1}, {12, 9, 1}, 0, 200, 0);
+        plane->PenCircle({1, 2, 1}, 5, 255, 0, 0);
+        QVERIFY(plane->Bitmap() == before);
+        QCOMPARE(plane->PenWidth(), 2);
+    }
+
+    void copyModePaintsThePenColour()
+    {
+        plane->ClearPlane(0, 0, 0);
+        plane->SetPenMode(TPenMode::Copy);
+        plane->SetPenWidth(1);
+        plane->PenLine({-20, 0, 1}, {19, 0, 1}, 0, 200, 0);
+        QVERIFY(At(plane->Bitmap(), 100, 275) == (TRGB{0, 200, 0}));
+        plane->PenLine({-20, 0, 1}, {19, 0, 1}, 0, 200, 0);
+        QVERIFY(At(plane->Bitmap(), 100, 275) == (TRGB{0, 200, 0}));
+    }
+
+    void penLineFaultDrawsNothing()
+    {
+        plane->ClearPlane(255, 255, 255);
+        QCOMPARE(FaultOf([&] { plane->PenLine({0, 0, 1}, {1e12, 0, 1}, 0, 200, 0); }),
+                 QStringLiteral("Invalid floating point operation"));
+        QCOMPARE(CountNot(plane->Bitmap(), White), 0);
+    }
+
+    // ---- transforms
+
+    void rotationKeepsTheLastBits()
+    {
+        const THomPoint p = TDraw2D::TransformPoint({1, 0, 1}, TDraw2D::RotationMatrix(Pi / 2));
+        QCOMPARE(p.x, std::cos(Pi / 2));   // 6.12e-17: nothing rounds it away
+        QVERIFY(p.x > 6e-17 && p.x < 6.2e-17);
+        QCOMPARE(p.y, 1.0);
+        QCOMPARE(p.w, 1.0);
+    }
+
+    void rotationAboutAPoint()
+    {
+        const THomPoint p = TDraw2D::TransformPoint({2, 1, 1}, TDraw2D::RotationAbout({1, 1, 1}, Pi));
+        QVERIFY(Near(p.x, 0, 1e-15) && Near(p.y, 1, 1e-15) && p.w == 1);
+        // A vector (w = 0) is only turned, never moved.
+        const THomPoint v = TDraw2D::TransformPoint({2, 1, 0}, TDraw2D::RotationAbout({5, -7, 1}, Pi / 2));
+        QVERIFY(Near(v.x, -1, 1e-15) && Near(v.y, 2, 1e-15) && v.w == 0);
+    }
+
+    void productAppliesLeftFirst()
+    {
+        // Translate by (1, 0), then turn a quarter: (0, 0) goes to (1, 0) and then to (0, 1).
+        const TMatrix3 m = TDraw2D::MatrixProduct(TDraw2D::TranslationMatrix({1, 0, 0}),
+                                                  TDraw2D::RotationMatrix(Pi / 2));
+        const THomPoint p = TDraw2D::TransformPoint({0, 0, 1}, m);
+        QVERIFY(Near(p.x, 0, 1e-15) && Near(p.y, 1, 1e-15) && p.w == 1);
+    }
+
+    void rollStep()
+    {
+        const TMatrix3 step = TDraw2D::RollStepMatrix({0, 0, 1}, 3, 0, 0, Pi / 20);
+        const THomPoint a = TDraw2D::TransformPoint({3, 0, 1}, step);
+        QVERIFY(Near(a.x, 3.0041095, 1e-7) && Near(a.y, 0.0001435, 1e-7));
+        const THomPoint c = TDraw2D::TransformPoint({0, 0, 1}, step);
+        QVERIFY(Near(c.x, (Pi / 20) * std::sin(Pi / 60), 1e-12));
+        QVERIFY(Near(c.y, -(Pi / 20) * std::cos(Pi / 60), 1e-12));
+
+        // The rolled tangent is still a tangent, touching the circle π/20 further on.
+        const THomPoint b = TDraw2D::TransformPoint({3, 5, 1}, step);
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double distance = std::abs(a.x * dy - a.y * dx) / std::hypot(dx, dy);
+        QVERIFY(Near(distance, 3, 1e-12));
+        QVERIFY(Near(std::atan2(dy, dx), Pi / 2 + Pi / 60, 1e-12));
+    }
+
+    void rollStepZeroRadius()
+    {
+        QCOMPARE(FaultOf([] { TDraw2D::RollStepMatrix({0, 0, 1}, 0, 0, 0, Pi / 20); }),
+                 QStringLiteral("Floating point division by zero"));
+    }
+};
+
+QTEST_MAIN(TestGraph2d)
+#include "tst_graph2d.moc"
