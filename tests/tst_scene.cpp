@@ -1,0 +1,190 @@
+// The rolling scene checked against the closed form of rolling without slipping.
+
+#include "ControlPanel.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+QString FaultOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const TFloatFault &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("no fault");
+}
+
+// A tangent rolling on a circle of radius R about the origin, turned by φ since it lay on
+// x = R with its direction (0, 1): it touches the circle at R·n, n = (cos φ, sin φ), and its
+// direction is u = (−sin φ, cos φ). A point that stood a0 along the tangent from the contact
+// point, and d out along n, stands at (R + d)·n + (a0 − R·φ)·u. With a0 = 0 and d = 0 this
+// is the involute of the circle.
+QPointF OnRollingLine(double R, double a0, double d, double phi)
+{
+    const double c = std::cos(phi), s = std::sin(phi);
+    return QPointF((R + d) * c - (a0 - R * phi) * s, (R + d) * s + (a0 - R * phi) * c);
+}
+
+struct TSceneTolerance
+{
+    double size;
+    bool near(QPointF a, QPointF b) const { return QLineF(a, b).length() <= 1e-9 * size; }
+};
+
+QPointF Pt(THomPoint p) { return QPointF(p.x, p.y); }
+
+void SetUp(double R, double L, double P)
+{
+    Radius = R;
+    AbscLength = L;
+    PenFactor = P;
+    SetUpScene();
+}
+
+} // namespace
+
+class TestScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Runs first: nothing has touched the scene yet.
+    void zeroAtStartAndPenPointFaults()
+    {
+        for (THomPoint p : {Centre, LineStart, LineEnd, NextStart, NextEnd, PrevPen, CurPen})
+            QVERIFY(p.x == 0 && p.y == 0 && p.w == 0);
+        for (double v : {Radius, AbscLength, PenFactor, StepLen, Rolled, TurnAngle})
+            QCOMPARE(v, 0.0);
+        QCOMPARE(FaultOf([] { PenPoint(LineStart, LineEnd, PenFactor); }),
+                 QStringLiteral("Invalid floating point operation"));
+    }
+
+    void setUp_data()
+    {
+        QTest::addColumn<double>("R");
+        QTest::addColumn<double>("L");
+        QTest::addColumn<double>("P");
+        QTest::addColumn<QPointF>("pen");
+        QTest::newRow("defaults") << 3.0 << 9.42 << 0.0 << QPointF(3, 0);
+        QTest::newRow("P = 1") << 3.0 << 9.42 << 1.0 << QPointF(6, 0);
+        QTest::newRow("P = -0.5") << 2.0 << 5.0 << -0.5 << QPointF(1, 0);
+    }
+    void setUp()
+    {
+        QFETCH(double, R);
+        QFETCH(double, L);
+        QFETCH(double, P);
+        QFETCH(QPointF, pen);
+        SetUp(R, L, P);
+        QVERIFY(Centre.x == 0 && Centre.y == 0 && Centre.w == 1);
+        QVERIFY(LineStart.x == R && LineStart.y == 0 && LineStart.w == 1);
+        QVERIFY(LineEnd.x == R && LineEnd.y == 2 * L && LineEnd.w == 1);
+        QCOMPARE(Pt(PenPoint(LineStart, LineEnd, P)), pen);
+        QCOMPARE(Pt(PrevPen), pen);   // the trace starts at the pen itself
+        QCOMPARE(PrevPen.w, 1.0);
+    }
+
+    void rollFollowsTheClosedForm_data()
+    {
+        QTest::addColumn<double>("R");
+        QTest::addColumn<double>("L");
+        QTest::addColumn<double>("P");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("defaults: the involute") << 3.0 << 9.42 << 0.0 << 120;
+        QTest::newRow("arm outwards") << 3.0 << 9.42 << 1.0 << 120;
+        QTest::newRow("arm towards the circle") << 3.0 << 9.42 << -0.4 << 120;
+        QTest::newRow("small circle, long segment") << 1.0 << 10.0 << 0.0 << 128;
+        QTest::newRow("large circle, short segment") << 7.5 << 2.0 << 2.5 << 26;
+    }
+    void rollFollowsTheClosedForm()
+    {
+        QFETCH(double, R);
+        QFETCH(double, L);
+        QFETCH(double, P);
+        QFETCH(int, steps);
+        const TSceneTolerance tol{std::max(R, 2 * L)};
+        SetUp(R, L, P);
+        StartRoll();
+        QCOMPARE(StepLen, Pi / 20);
+        TMatrix3 step;
+        int n = 0;
+        do {
+            StepScene(step);
+            CommitStep();
+            ++n;
+            const double phi = n * (Pi / 20) / R;
+            QVERIFY(std::abs(TurnAngle - phi) <= 1e-12 * phi);
+            QVERIFY2(tol.near(Pt(LineStart), OnRollingLine(R, 0, 0, phi)), qPrintable(QString::number(n)));
+            QVERIFY(tol.near(Pt(LineEnd), OnRollingLine(R, 2 * L, 0, phi)));
+            QVERIFY(tol.near(Pt(PenPoint(LineStart, LineEnd, P)), OnRollingLine(R, 0, P * R, phi)));
+            QVERIFY(tol.near(Pt(NextStart), Pt(LineStart)));
+        } while (RollGoesOn());
+        QCOMPARE(n, steps);
+        QVERIFY(n * Pi / 20 > 2 * L && (n - 1) * Pi / 20 <= 2 * L);
+    }
+
+    void defaultRollEndsWhereItBegan()
+    {
+        SetUp(3, 9.42, 0);
+        StartRoll();
+        TMatrix3 step;
+        int n = 0;
+        double before = 0;
+        do {
+            StepScene(step);
+            before = Rolled;
+            CommitStep();
+            ++n;
+        } while (RollGoesOn());
+        QCOMPARE(n, 120);
+        QVERIFY(std::abs(before - 18.692) < 1e-3 && std::abs(Rolled - 18.8496) < 1e-4);
+        QVERIFY(std::abs(TurnAngle - 2 * Pi) < 1e-12);
+        QVERIFY(std::abs(LineStart.x - 3) < 1e-9 && std::abs(LineStart.y + 18.8496) < 1e-4);
+        QVERIFY(std::abs(LineEnd.x - 3) < 1e-9 && std::abs(LineEnd.y + 0.0096) < 1e-4);
+
+        // A second roll, with no new set-up, carries on from there with the turn back at 0:
+        // the segment now stands 6π below its contact point.
+        const double a0 = LineStart.y;
+        StartRoll();
+        QCOMPARE(TurnAngle, 0.0);
+        n = 0;
+        do {
+            StepScene(step);
+            CommitStep();
+            ++n;
+            const double phi = n * (Pi / 20) / 3;
+            QVERIFY(QLineF(Pt(LineStart), OnRollingLine(3, a0, 0, phi)).length() < 1e-9 * 20);
+        } while (RollGoesOn());
+        QCOMPARE(n, 120);
+    }
+
+    void faults()
+    {
+        SetUp(0, 9.42, 0);
+        StartRoll();
+        TMatrix3 step;
+        QCOMPARE(FaultOf([&] { StepScene(step); }), QStringLiteral("Floating point division by zero"));
+        QCOMPARE(Rolled, 0.0);   // abandoned before the commit
+
+        SetUp(3, 0, 0);
+        QCOMPARE(FaultOf([] { PenPoint(LineStart, LineEnd, PenFactor); }),
+                 QStringLiteral("Invalid floating point operation"));
+
+        // A segment whose 2L is beyond a double: set-up stops at the second end.
+        SetUp(1, 1, 0);
+        QCOMPARE(FaultOf([] { SetUp(3, 1e308, 0); }), QStringLiteral("Floating point overflow"));
+        QCOMPARE(LineStart.x, 3.0);
+        QCOMPARE(LineEnd.y, 2.0);
+    }
+};
+
+QTEST_MAIN(TestScene)
+#include "tst_scene.moc"
