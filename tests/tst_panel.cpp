@@ -1,0 +1,251 @@
+// The control panel: start-up, layout and defaults, the link of the upper y to the x range,
+// number reading and the reporting of faults.
+
+#include "ControlPanel.h"
+#include "PlaneImage.h"
+
+#include <QtTest>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+class TestPanel : public QObject
+{
+    Q_OBJECT
+
+    TControl_Panel *panel = nullptr;
+    QStringList reports;
+
+    void Leave(QLineEdit *field, const QString &text)
+    {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);   // the focus moves on
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
+        SetFaultSink([this](const QString &text) { reports << text; });
+    }
+
+    void init()
+    {
+        reports.clear();
+        panel = new TControl_Panel;
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+    }
+
+    void cleanup()
+    {
+        delete panel;
+        QVERIFY(!Draw2D);
+    }
+
+    void startUp()
+    {
+        QCOMPARE(Control_Panel, panel);
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Control panel"));
+        QCOMPARE(panel->pos(), QPoint(13, 55));
+        QVERIFY(panel->isVisible());
+
+        QVERIFY(Draw2D);
+        QCOMPARE(Draw2D->windowTitle(), QStringLiteral("Ulvaro"));
+        QCOMPARE(Draw2D->pos(), QPoint(220, 55));
+        QCOMPARE(Draw2D->size(), QSize(550, 550));
+        QCOMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
+        QCOMPARE(Draw2D->Image1->geometry(), QRect(0, 0, 550, 550));
+        QVERIFY(Draw2D->isVisible());
+        QCOMPARE(Draw2D->KX, 0.0);   // no mapping before the first set-up
+
+        QVERIFY(!panel->Timer1->isActive());
+        QCOMPARE(panel->Timer1->interval(), 1000);
+        QCOMPARE(panel->TrackBar1->orientation(), Qt::Vertical);
+        QCOMPARE(panel->TrackBar1->minimum(), 1);
+        QCOMPARE(panel->TrackBar1->maximum(), 10);
+        QCOMPARE(panel->TrackBar1->value(), 1);
+        QVERIFY(panel->TrackBar1->invertedAppearance());   // 1, the fastest, at the top
+        QVERIFY(!panel->EditY2->isEnabled());
+    }
+
+    void parts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Button2") << "Button2" << "Setting" << QRect(7, 13, 60, 27);
+        QTest::newRow("Start_Button") << "Start_Button" << "Start" << QRect(6, 45, 59, 27);
+        QTest::newRow("Button1") << "Button1" << "Exit" << QRect(70, 45, 59, 27);
+        QTest::newRow("StaticText5") << "StaticText5" << "Scale" << QRect(30, 78, 39, 20);
+        QTest::newRow("StaticText2") << "StaticText2" << "x" << QRect(12, 104, 10, 20);
+        QTest::newRow("EditX1") << "EditX1" << "-20" << QRect(31, 104, 40, 21);
+        QTest::newRow("EditX2") << "EditX2" << "20" << QRect(83, 104, 40, 21);
+        QTest::newRow("StaticText7") << "StaticText7" << "y" << QRect(12, 130, 11, 20);
+        QTest::newRow("EditY1") << "EditY1" << "-20" << QRect(31, 130, 40, 21);
+        QTest::newRow("EditY2") << "EditY2" << "20" << QRect(83, 130, 40, 21);
+        QTest::newRow("StaticText1") << "StaticText1" << "Course" << QRect(31, 162, 47, 20);
+        QTest::newRow("StaticText4") << "StaticText4" << "R =" << QRect(5, 188, 24, 20);
+        QTest::newRow("EditR0") << "EditR0" << "3" << QRect(31, 188, 46, 21);
+        QTest::newRow("StaticText3") << "StaticText3" << "Length of Absc" << QRect(8, 216, 92, 20);
+        QTest::newRow("EditDelka") << "EditDelka" << "9.42" << QRect(32, 240, 49, 21);
+        QTest::newRow("StaticText9") << "StaticText9" << "Lenght of Pen" << QRect(7, 273, 85, 20);
+        QTest::newRow("EditP") << "EditP" << "0" << QRect(31, 299, 46, 21);
+        QTest::newRow("StaticText10") << "StaticText10" << "*r" << QRect(83, 299, 13, 20);
+        QTest::newRow("StaticText6") << "StaticText6" << "Speed" << QRect(112, 168, 35, 17);
+        QTest::newRow("TrackBar1") << "TrackBar1" << "" << QRect(120, 192, 33, 137);
+        QTest::newRow("StaticText11") << "StaticText11" << "max" << QRect(152, 200, 23, 17);
+        QTest::newRow("StaticText14") << "StaticText14" << "min" << QRect(152, 304, 20, 17);
+    }
+    void parts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QRect, geometry);
+        QWidget *part = panel->findChild<QWidget *>(name);
+        QVERIFY(part);
+        QCOMPARE(part->pos(), geometry.topLeft());
+        if (auto *label = qobject_cast<QLabel *>(part)) {
+            QCOMPARE(label->text(), text);
+            // A label may grow to show its whole text, never shrink.
+            QVERIFY(part->width() >= geometry.width() && part->height() >= geometry.height());
+        } else {
+            QCOMPARE(part->size(), geometry.size());
+            if (auto *button = qobject_cast<QPushButton *>(part))
+                QCOMPARE(button->text(), text);
+            if (auto *edit = qobject_cast<QLineEdit *>(part))
+                QCOMPARE(edit->text(), text);
+        }
+    }
+
+    void upperYFollowsTheXRange()
+    {
+        Leave(panel->EditX2, QStringLiteral("5"));
+        QCOMPARE(panel->EditY2->text(), QStringLiteral("5.00"));
+        QCOMPARE(Draw2D->WinY2, 5.0);
+
+        Leave(panel->EditX2, QStringLiteral("20"));
+        Leave(panel->EditX1, QStringLiteral("5"));
+        QCOMPARE(panel->EditY2->text(), QStringLiteral("-5.00"));
+        QCOMPARE(Draw2D->WinX1, 5.0);
+        QCOMPARE(Draw2D->KX, 0.0);   // the mapping waits for the next set-up
+
+        // Leaving a field without changing it still recomputes.
+        panel->EditY2->setText(QStringLiteral("junk"));
+        panel->EditY1->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(panel->EditY1, Qt::Key_Tab);
+        QCOMPARE(panel->EditY2->text(), QStringLiteral("-5.00"));
+        QVERIFY(reports.isEmpty());
+    }
+
+    void upperYKeepsTheScaleOfTheImage()
+    {
+        // A widened window does not stretch the axes apart: the image stays 550 × 550.
+        Draw2D->resize(1100, 550);
+        Leave(panel->EditX1, QStringLiteral("-20"));
+        QCOMPARE(panel->EditY2->text(), QStringLiteral("20.00"));
+        QCOMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
+    }
+
+    void malformedFieldIsReported()
+    {
+        Leave(panel->EditX1, QStringLiteral("2x"));
+        QCOMPARE(reports, QStringList{QStringLiteral("'2x' is not a valid number.")});
+        QCOMPARE(panel->EditY2->text(), QStringLiteral("20"));   // abandoned before writing it
+
+        // One focus move, one report.
+        panel->EditX1->setText(QStringLiteral("-1e308"));
+        panel->EditX2->setText(QStringLiteral("1e308"));
+        panel->EditY1->setFocus(Qt::OtherFocusReason);
+        reports.clear();
+        QTest::keyClick(panel->EditY1, Qt::Key_Tab);
+        QCOMPARE(reports, QStringList{QStringLiteral("Floating point overflow.")});
+    }
+
+    void windowSwitchIsNotLeavingAField()
+    {
+        // Losing activation (to a message box, another window) must not run the link, or a
+        // malformed field would report itself again and again.
+        panel->EditX1->setFocus(Qt::OtherFocusReason);
+        panel->EditX1->setText(QStringLiteral("2x"));
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        QVERIFY(reports.isEmpty());
+    }
+
+    void closingThePanelOnlyHidesIt()
+    {
+        panel->close();
+        QVERIFY(!panel->isVisible());
+        QVERIFY(Draw2D->isVisible());
+    }
+
+    void readNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("integer") << "3" << 3.0;
+        QTest::newRow("fraction") << "9.42" << 9.42;
+        QTest::newRow("negative") << "-20" << -20.0;
+        QTest::newRow("plus") << "+5" << 5.0;
+        QTest::newRow("spaces around") << "  7.5  " << 7.5;
+        QTest::newRow("exponent") << "1.5e3" << 1500.0;
+        QTest::newRow("capital exponent, signed") << "25E-2" << 0.25;
+        QTest::newRow("no integer digits") << "-.5" << -0.5;
+        QTest::newRow("no fraction digits") << "5." << 5.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("spaces only") << "   " << 0.0;
+        QTest::newRow("subnormal") << "1e-320" << 1e-320;
+        QTest::newRow("too small for a double") << "1e-400" << 0.0;
+        QTest::newRow("zero with a huge exponent") << "0e99999" << 0.0;
+        QTest::newRow("largest") << "1.7976931348623157e308" << 1.7976931348623157e308;
+        QTest::newRow("many digits") << QString(300, QLatin1Char('0')) + "12.5" << 12.5;
+    }
+    void readNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(ReadNumber(text), value);
+    }
+
+    void readNumberRefuses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const auto invalid = [](const QString &t) { return QStringLiteral("'%1' is not a valid number").arg(t); };
+        for (const char *t : {"2x", "-1.5x", "1.5 x", "9,42", "abc", ".", "-", "+", "e5", "1e", "1e+",
+                              "1..2", "1.2.3", "--1", "nan", "inf", "0x10", "1 2", "\xef\xbc\x91"})
+            QTest::newRow(t) << QString::fromUtf8(t) << invalid(QString::fromUtf8(t));
+        QTest::newRow("overflow") << "1e999" << "Floating point overflow";
+        QTest::newRow("negative overflow") << "-1e309" << "Floating point overflow";
+        QTest::newRow("long overflow") << "1" + QString(400, QLatin1Char('0')) << "Floating point overflow";
+        QTest::newRow("huge exponent") << "1e99999999999999999999" << "Floating point overflow";
+    }
+    void readNumberRefuses()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QString got;
+        try {
+            ReadNumber(text);
+        } catch (const std::exception &e) {
+            got = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(got, message);
+    }
+
+    void formatting()
+    {
+        QCOMPARE(FormatFixed2(5), QStringLiteral("5.00"));
+        QCOMPARE(FormatFixed2(-5), QStringLiteral("-5.00"));
+        QCOMPARE(FormatFixed2(1234.567), QStringLiteral("1234.57"));
+    }
+};
+
+QTEST_MAIN(TestPanel)
+#include "tst_panel.moc"
