@@ -10,7 +10,6 @@ THomPoint NextStart;
 THomPoint NextEnd;
 THomPoint PrevPen;
 THomPoint CurPen;
-THomPoint TraceFrom;
 double Radius = 0;
 double AbscLength = 0;
 double PenFactor = 0;
@@ -25,7 +24,6 @@ void SetUpScene()
     LineEnd = THomPoint{Radius, FMul(2, AbscLength), 1};
     // The trace starts where the first frame puts the pen, not part way along its arm.
     PrevPen = THomPoint{FAdd(Radius, FMul(PenFactor, Radius)), 0, 1};
-    TraceFrom = PrevPen;
 }
 
 void StartRoll()

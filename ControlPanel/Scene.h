@@ -13,7 +13,6 @@ extern THomPoint NextStart;   // A after the pending step
 extern THomPoint NextEnd;     // B after the pending step
 extern THomPoint PrevPen;     // the point the trace has reached so far
 extern THomPoint CurPen;      // pen point of the frame drawn last
-extern THomPoint TraceFrom;   // where the newest piece of the trace starts
 extern double Radius;         // R
 extern double AbscLength;     // L, half the segment's length
 extern double PenFactor;      // P; the arm is P·R long

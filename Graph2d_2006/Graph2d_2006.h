@@ -48,7 +48,9 @@ public:
     const QImage &Bitmap() const;
 
     // Lines written straight into the bitmap, whatever the pen mode. They request no
-    // repaint of their own; they show with the next one.
+    // repaint of their own; they show with the next one. Their pixels stay as written until
+    // the plane is cleared: the canvas pen draws around them, so a figure drawn over the
+    // trace with the not-xor pen never turns it another colour.
     void PixelLine(TPixelPoint P1, TPixelPoint P2, uchar R, uchar G, uchar B);
     void WorldPixelLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B);
 
@@ -75,9 +77,11 @@ protected:
 private:
     void BeginCanvas();
     void SetPenColour(uchar R, uchar G, uchar B);
-    void Changed(QPoint a, QPoint b, int margin);
+    QRect Changed(QPoint a, QPoint b, int margin);
+    void KeepFixed(QRect area);
 
     QPainter Canvas;   // open on the bitmap for the window's whole life
+    QImage Fixed;      // the pixels written by PixelLine, opaque in their colour
     QPen Pen;
     TPenMode Mode = TPenMode::Copy;
 };

@@ -12,6 +12,29 @@ inline void Put(uchar *row, int x, TRGB c)
     p[PixR] = c.R;
 }
 
+// The rows of the bitmap and, alongside, of the record of fixed pixels.
+struct TLineRows
+{
+    QImage &image;
+    uchar *&rowPtr;
+    QImage *fixed;
+    QRgb *fixedRow = nullptr;
+    QRgb colour;
+
+    void Fetch(int y)
+    {
+        rowPtr = image.scanLine(y);
+        if (fixed)
+            fixedRow = reinterpret_cast<QRgb *>(fixed->scanLine(y));
+    }
+    void Put(int x, TRGB c)
+    {
+        ::Put(rowPtr, x, c);
+        if (fixedRow)
+            fixedRow[x] = colour;
+    }
+};
+
 bool OnImage(const QImage &image, TPixelPoint p)
 {
     return p.x >= 0 && p.x < image.width() && p.y >= 0 && p.y < image.height();
@@ -29,7 +52,8 @@ void FillRows(QImage &image, uchar *&rowPtr, TRGB colour)
     }
 }
 
-void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, TRGB c)
+void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, TRGB c,
+                QImage *fixed)
 {
     // No clipping: a trace piece that leaves the plane is simply not drawn.
     if (!OnImage(image, p1) || !OnImage(image, p2))
@@ -41,31 +65,32 @@ void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, T
     const int dy = p2.y - p1.y;
     int x = p1.x;
     int y = p1.y;
+    TLineRows rows{image, rowPtr, fixed, nullptr, qRgb(c.R, c.G, c.B)};
 
-    rowPtr = image.scanLine(y);
-    Put(rowPtr, x, c);
+    rows.Fetch(y);
+    rows.Put(x, c);
     if (dx == 0 && dy == 0)
         return;
 
     if (dx == 0 && dy > 0) {
         while (y < p2.y) {
-            rowPtr = image.scanLine(++y);
-            Put(rowPtr, x, c);
+            rows.Fetch(++y);
+            rows.Put(x, c);
         }
     } else if (dx == 0) {
         while (y > p2.y) {
-            rowPtr = image.scanLine(--y);
-            Put(rowPtr, x, c);
+            rows.Fetch(--y);
+            rows.Put(x, c);
         }
     } else if (dy == 0) {
         while (x < p2.x)
-            Put(rowPtr, ++x, c);
+            rows.Put(++x, c);
     } else if (dy == dx || dy == -dx) {
         const int sy = dy > 0 ? 1 : -1;
         while (x < p2.x) {
             y += sy;
-            rowPtr = image.scanLine(y);
-            Put(rowPtr, ++x, c);
+            rows.Fetch(y);
+            rows.Put(++x, c);
         }
     } else {
         // Bresenham with an integer error term D. The minor coordinate steps only when
@@ -82,8 +107,8 @@ void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, T
                 } else {
                     d += 2 * dx;
                 }
-                rowPtr = image.scanLine(y);
-                Put(rowPtr, x, c);
+                rows.Fetch(y);
+                rows.Put(x, c);
             }
         } else {          // shallow: one column per step, a row fetched only when y changes
             int d = 2 * ady - dx;
@@ -92,12 +117,29 @@ void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, T
                 if (d > 0) {
                     y += sy;
                     d += 2 * (ady - dx);
-                    rowPtr = image.scanLine(y);
+                    rows.Fetch(y);
                 } else {
                     d += 2 * ady;
                 }
-                Put(rowPtr, x, c);
+                rows.Put(x, c);
             }
+        }
+    }
+}
+
+void RestoreFixed(QImage &image, uchar *&rowPtr, const QImage &fixed, QRect area)
+{
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb *fixedRow = reinterpret_cast<const QRgb *>(fixed.constScanLine(y));
+        uchar *row = nullptr;   // fetched only for rows that hold a fixed pixel
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb f = fixedRow[x];
+            if (qAlpha(f) == 0)
+                continue;
+            if (!row)
+                rowPtr = row = image.scanLine(y);
+            Put(row, x, TRGB{uchar(qRed(f)), uchar(qGreen(f)), uchar(qBlue(f))});
         }
     }
 }

@@ -13,4 +13,10 @@ void FillRows(QImage &image, uchar *&rowPtr, TRGB colour);
 
 // Writes a one-pixel line from p1 to p2, both ends included, straight into the rows; rowPtr
 // holds the row fetched last. A line with either end off the image is dropped whole.
-void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, TRGB colour);
+// With `fixed` (Format_ARGB32, the image's size) each written pixel is also recorded there,
+// opaque in its colour.
+void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, TRGB colour,
+                QImage *fixed = nullptr);
+
+// Writes back, inside area, every pixel recorded in fixed.
+void RestoreFixed(QImage &image, uchar *&rowPtr, const QImage &fixed, QRect area);

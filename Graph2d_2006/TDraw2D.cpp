@@ -60,6 +60,8 @@ void TDraw2D::SizePlane(int W, int H)
     QImage bitmap(W, H, QImage::Format_BGR888);
     bitmap.fill(Qt::white);
     Image1->SetPicture(std::move(bitmap));
+    Fixed = QImage(W, H, QImage::Format_ARGB32);
+    Fixed.fill(0);
     BeginCanvas();
     show();
 }
@@ -95,12 +97,13 @@ int TDraw2D::ToPixelY(double y) const { return RoundToPixel(FSub(QY, FMul(KY, y)
 void TDraw2D::ClearPlane(uchar R, uchar G, uchar B)
 {
     FillRows(Image1->Picture, RowPtr, TRGB{R, G, B});
+    Fixed.fill(0);
     Image1->repaint();
 }
 
 void TDraw2D::PixelLine(TPixelPoint P1, TPixelPoint P2, uchar R, uchar G, uchar B)
 {
-    RasterLine(Image1->Picture, RowPtr, P1, P2, TRGB{R, G, B});
+    RasterLine(Image1->Picture, RowPtr, P1, P2, TRGB{R, G, B}, &Fixed);
     // Not a repaint: the region is only marked, and shows with the next pass of the event
     // loop together with whatever the canvas drew.
     Changed(QPoint(P1.x, P1.y), QPoint(P2.x, P2.y), 1);
@@ -141,7 +144,7 @@ void TDraw2D::PenLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B)
     const QPoint a(ToPixelX(P1.x), ToPixelY(P1.y));
     const QPoint b(ToPixelX(P2.x), ToPixelY(P2.y));
     Canvas.drawLine(a, b);
-    Changed(a, b, Pen.width() + 1);
+    KeepFixed(Changed(a, b, Pen.width() + 1));
 }
 
 void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
@@ -156,10 +159,15 @@ void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
     const double width = std::abs(double(a.x()) - b.x());
     const double height = std::abs(double(a.y()) - b.y());
     Canvas.drawEllipse(QRectF(left, top, width, height));
-    Changed(a, b, Pen.width() + 1);
+    KeepFixed(Changed(a, b, Pen.width() + 1));
 }
 
-void TDraw2D::Changed(QPoint a, QPoint b, int margin)
+void TDraw2D::KeepFixed(QRect area)
+{
+    RestoreFixed(Image1->Picture, RowPtr, Fixed, area);
+}
+
+QRect TDraw2D::Changed(QPoint a, QPoint b, int margin)
 {
     // Clamp before building the rectangle: pixel coordinates may lie anywhere in the 32-bit
     // range and a QRect must not overflow.
@@ -173,6 +181,7 @@ void TDraw2D::Changed(QPoint a, QPoint b, int margin)
                     & Image1->rect();
     if (!r.isEmpty())
         Image1->update(r);
+    return r;
 }
 
 void TDraw2D::closeEvent(QCloseEvent *event)

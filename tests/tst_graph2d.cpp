@@ -356,6 +356,8 @@ private slots:
         plane->PenCircle({1, 2, 1}, 5, 255, 0, 0);
         QVERIFY(!PixelsOf(plane->Bitmap(), TRGB{0, 200, 0}).empty());   // green over white
         QVERIFY(plane->Bitmap() != before);
+        // The line crosses the pixels written straight into the bitmap, which keep their colour.
+        QCOMPARE(PixelsOf(plane->Bitmap(), TRGB{0, 100, 0}), PixelsOf(before, TRGB{0, 100, 0}));
         plane->PenLine({-10, -3, 1}, {12, 9, 1}, 0, 200, 0);
         plane->PenCircle({1, 2, 1}, 5, 255, 0, 0);
         QVERIFY(plane->Bitmap() == before);

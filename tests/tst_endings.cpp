@@ -1,0 +1,88 @@
+// How the program ends: run as a child process of this test, so that its exit code can be read.
+
+#include "ControlPanel.h"
+
+#include <QtTest>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+// The child: the real program, with a script of user actions on a timer.
+int RunChild(int argc, char **argv, const QByteArray &scenario)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Involute"));
+    TControl_Panel panel;
+    const auto click = [](QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); };
+    const bool duringRoll = scenario.endsWith("-during-roll");
+    if (duringRoll) {
+        // The default roll takes more than five seconds; the ending comes a second into it.
+        QTimer::singleShot(100, &panel, [&] {
+            click(panel.Button2);
+            click(panel.Start_Button);
+            std::puts("roll returned");
+        });
+    }
+    const int when = duringRoll ? 1200 : 100;
+    if (scenario.startsWith("exit"))
+        QTimer::singleShot(when, &panel, [&] { click(panel.Button1); });
+    else if (scenario.startsWith("close-plane"))
+        QTimer::singleShot(when, &panel, [] { Draw2D->close(); });
+    else if (scenario == "close-panel")
+        QTimer::singleShot(when, &panel, [&] {
+            panel.close();
+            std::printf("panel %d plane %d\n", panel.isVisible(), Draw2D->isVisible());
+            QTimer::singleShot(200, [] { Draw2D->close(); });
+        });
+    const int code = app.exec();
+    std::fflush(stdout);
+    return code;
+}
+
+} // namespace
+
+class TestEndings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ending_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("exit") << "exit" << "";
+        QTest::newRow("close the plane") << "close-plane" << "";
+        QTest::newRow("close the panel, then the plane") << "close-panel" << "panel 0 plane 1\n";
+        QTest::newRow("exit during a roll") << "exit-during-roll" << "roll returned\n";
+        QTest::newRow("close the plane during a roll") << "close-plane-during-roll" << "roll returned\n";
+    }
+    void ending()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, output);
+        QProcess child;
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), scenario});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()), output);
+        // A roll would have gone on for five seconds more: the ending cut it short.
+        QVERIFY(clock.elapsed() < 4000);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--child")
+        return RunChild(argc, argv, argv[2]);
+    QCoreApplication app(argc, argv);
+    TestEndings test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_endings.moc"

@@ -1,0 +1,267 @@
+// The commands "Setting" and "Start", driven through the panel's own buttons, checked on the
+// plane's bitmap against the closed form of the pen's path.
+
+#include "ControlPanel.h"
+
+#include <QtTest>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+const TRGB White{255, 255, 255}, Red{255, 0, 0}, Green{0, 200, 0}, Trace{0, 100, 0};
+
+TRGB At(const QImage &image, int x, int y)
+{
+    const uchar *p = image.constScanLine(y) + 3 * x;
+    return TRGB{p[2], p[1], p[0]};
+}
+
+std::vector<QPoint> PixelsOf(const QImage &image, TRGB colour)
+{
+    std::vector<QPoint> found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (At(image, x, y) == colour)
+                found.emplace_back(x, y);
+    return found;
+}
+
+// The pen's path in pixels of the default window (13.75 pixels a unit, origin at 275, 275),
+// from the closed form of rolling without slipping: a pen d out from the first end of a
+// tangent turned by φ stands at (R + d)(cos φ, sin φ) − Rφ(−sin φ, cos φ).
+std::vector<QPointF> PenPath(double R, double d, double turn)
+{
+    std::vector<QPointF> path;
+    for (double phi = 0; phi <= turn; phi += 0.001) {
+        const double x = (R + d) * std::cos(phi) + R * phi * std::sin(phi);
+        const double y = (R + d) * std::sin(phi) - R * phi * std::cos(phi);
+        path.emplace_back(275 + 13.75 * x, 275 - 13.75 * y);
+    }
+    return path;
+}
+
+double Distance(QPointF p, const std::vector<QPointF> &points)
+{
+    double best = 1e9;
+    for (QPointF q : points)
+        best = std::min(best, QLineF(p, q).length());
+    return best;
+}
+
+// A column of pixels on which a frame's segment shows, around x, between two rows.
+bool GreenColumn(const QImage &image, int x, int top, int bottom)
+{
+    for (int y = top; y <= bottom; ++y)
+        if (!(At(image, x - 1, y) == Green || At(image, x, y) == Green || At(image, x + 1, y) == Green))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestRoll : public QObject
+{
+    Q_OBJECT
+
+    TControl_Panel *panel = nullptr;
+    QStringList reports;
+
+    void Type(QLineEdit *field, const QString &text) { field->setText(text); }
+    void Setting() { QTest::mouseClick(panel->Button2, Qt::LeftButton); }
+    void Start() { QTest::mouseClick(panel->Start_Button, Qt::LeftButton); }
+    const QImage &Plane() const { return Draw2D->Bitmap(); }
+
+    void CheckTrace(double R, double d)
+    {
+        const std::vector<QPointF> path = PenPath(R, d, 2 * Pi);
+        const std::vector<QPoint> trace = PixelsOf(Plane(), Trace);
+        QVERIFY(trace.size() > 200);
+        // Every trace pixel lies on the path ...
+        for (QPoint p : trace)
+            QVERIFY2(Distance(p, path) <= 1.5, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+        // ... and the path is covered from end to end.
+        std::vector<QPointF> pixels(trace.begin(), trace.end());
+        for (std::size_t i = 0; i < path.size(); i += 10)
+            QVERIFY2(Distance(path[i], pixels) <= 1.5, qPrintable(QString::number(i)));
+        // Nothing the frames drew over the trace turned it another colour.
+        QVERIFY(PixelsOf(Plane(), TRGB{255, 83, 255}).empty());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
+        SetFaultSink([this](const QString &text) { reports << text; });
+    }
+
+    void init()
+    {
+        reports.clear();
+        panel = new TControl_Panel;
+        QVERIFY(QTest::qWaitForWindowExposed(Draw2D));
+    }
+
+    void cleanup() { delete panel; }
+
+    // First, while nothing has been set up in this process.
+    void startBeforeSetting()
+    {
+        Start();
+        QCOMPARE(reports, QStringList{QStringLiteral("Invalid floating point operation.")});
+        QVERIFY(PixelsOf(Plane(), White).size() == 550u * 550u);
+        QVERIFY(!panel->Timer1->isActive());
+    }
+
+    void settingDrawsCircleAndStartingFrame()
+    {
+        Setting();
+        QVERIFY(reports.isEmpty());
+        QVERIFY(panel->Timer1->isActive());
+        QCOMPARE(Draw2D->PenMode(), TPenMode::NotXor);
+        QCOMPARE(Draw2D->PenWidth(), 1);
+        QVERIFY(Draw2D->PenRGB == Red);
+        // The circle in red, 41.25 pixels about the centre; the segment from (3, 0) up to
+        // (3, 18.84), rows 275 to 16 of column 316.
+        const std::vector<QPoint> red = PixelsOf(Plane(), Red);
+        QVERIFY(red.size() > 200);
+        for (QPoint p : red)
+            QVERIFY(std::abs(std::hypot(p.x() - 275.0, p.y() - 275.0) - 41.25) <= 2);
+        QVERIFY(GreenColumn(Plane(), 316, 18, 255));
+        QVERIFY(At(Plane(), 275, 275) == White);
+
+        // A second "Setting" clears everything drawn before.
+        Draw2D->PixelLine({10, 10}, {100, 10}, 0, 0, 0);
+        Setting();
+        QVERIFY(PixelsOf(Plane(), TRGB{0, 0, 0}).empty());
+        QVERIFY(GreenColumn(Plane(), 316, 18, 255));
+    }
+
+    void defaultRoll()
+    {
+        Setting();
+        Start();
+        QVERIFY(reports.isEmpty());
+        QVERIFY(std::abs(Rolled - 120 * Pi / 20) < 1e-9);
+        CheckTrace(3, 0);
+        // The starting frame and the final one both stay: column 316, above and below y = 0.
+        QVERIFY(GreenColumn(Plane(), 316, 18, 255));
+        QVERIFY(GreenColumn(Plane(), 316, 295, 530));
+        QVERIFY(PixelsOf(Plane(), Red).size() > 200);
+    }
+
+    void rollWithAnArm()
+    {
+        Type(panel->EditP, QStringLiteral("1"));
+        Setting();
+        Start();
+        QVERIFY(reports.isEmpty());
+        CheckTrace(3, 3);
+        // The final arm runs from A (3, -18.85) out to the pen at (6, -18.85).
+        const int row = 275 + int(std::lround(13.75 * 6 * Pi));
+        int green = 0;
+        for (int x = 320; x < 355; ++x)
+            green += At(Plane(), x, row) == Green || At(Plane(), x, row - 1) == Green || At(Plane(), x, row + 1) == Green;
+        QVERIFY(green >= 30);
+    }
+
+    void startTwiceCarriesOn()
+    {
+        Type(panel->EditDelka, QStringLiteral("0.5"));   // seven steps a roll
+        Setting();
+        Start();
+        const THomPoint first = LineStart;
+        QVERIFY(std::abs(TurnAngle - 7 * Pi / 60) < 1e-12);
+        Start();
+        QVERIFY(reports.isEmpty());
+        QVERIFY(std::abs(TurnAngle - 7 * Pi / 60) < 1e-12);   // started again at 0
+        QVERIFY(QLineF(first.x, first.y, LineStart.x, LineStart.y).length() > 0.05);
+        QVERIFY(std::abs(QLineF(LineStart.x, LineStart.y, LineEnd.x, LineEnd.y).length() - 1) < 1e-9);
+        QVERIFY(PixelsOf(Plane(), TRGB{255, 83, 255}).empty());
+    }
+
+    void settingDuringARoll()
+    {
+        Type(panel->EditDelka, QStringLiteral("3"));   // 39 steps
+        Setting();
+        QTimer::singleShot(1500, panel, [this] { Setting(); });
+        Start();
+        QVERIFY(reports.isEmpty());
+        QVERIFY(Rolled > 6);
+        // The resumed roll erased the new starting frame with its first pass ...
+        QVERIFY(!GreenColumn(Plane(), 316, 18, 70));
+        // ... and went on from where it was, leaving the trace of the rest of the roll.
+        QVERIFY(!PixelsOf(Plane(), Trace).empty());
+    }
+
+    void startDuringARoll()
+    {
+        Type(panel->EditDelka, QStringLiteral("3"));   // 39 steps
+        Setting();
+        QTimer::singleShot(1300, panel, [this] { Start(); });
+        Start();
+        QVERIFY(reports.isEmpty());
+        // The inner roll ended with its 39 steps rolled; the outer one then took its pending
+        // step and stopped.
+        QVERIFY(std::abs(Rolled - 40 * Pi / 20) < 1e-9);
+    }
+
+    void sliderSetsThePace()
+    {
+        Type(panel->EditDelka, QStringLiteral("0.5"));
+        Setting();
+        panel->TrackBar1->setValue(10);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->Timer1->interval(), 400, 3000);
+        panel->TrackBar1->setValue(1);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->Timer1->interval(), 40, 3000);
+    }
+
+    void equalBoundsLeaveThePenCopying()
+    {
+        Type(panel->EditDelka, QStringLiteral("3"));
+        Type(panel->EditX2, QStringLiteral("-20"));
+        Setting();
+        QCOMPARE(reports, QStringList{QStringLiteral("Floating point division by zero.")});
+        QVERIFY(PixelsOf(Plane(), White).size() == 550u * 550u);
+        QCOMPARE(Draw2D->PenMode(), TPenMode::Copy);
+        QVERIFY(!panel->Timer1->isActive());
+
+        // After an earlier good set-up, a roll in copy mode erases nothing: every position
+        // stays on the plane.
+        Type(panel->EditX2, QStringLiteral("20"));
+        Setting();
+        Type(panel->EditX2, QStringLiteral("-20"));
+        Setting();
+        reports.clear();
+        Start();
+        QVERIFY(reports.isEmpty());
+        // A point 4 along the segment after ten steps (turned by π/6), far from the starting
+        // and the final frames: only a frame left on the plane explains green there.
+        const double phi = Pi / 6, along = 4;
+        const double x = 3 * std::cos(phi) - along * std::sin(phi), y = 3 * std::sin(phi) + along * std::cos(phi);
+        const int px = int(std::lround(275 + 13.75 * x)), py = int(std::lround(275 - 13.75 * y));
+        QVERIFY(At(Plane(), px, py) == Green || At(Plane(), px + 1, py) == Green || At(Plane(), px - 1, py) == Green);
+    }
+
+    void zeroRadius()
+    {
+        Type(panel->EditR0, QStringLiteral("0"));
+        Setting();
+        QVERIFY(reports.isEmpty());
+        QVERIFY(GreenColumn(Plane(), 275, 18, 255));
+        Start();
+        QCOMPARE(reports, QStringList{QStringLiteral("Floating point division by zero.")});
+        // The loop's first pass took the starting frame off before the step failed.
+        QVERIFY(PixelsOf(Plane(), Green).empty());
+    }
+};
+
+QTEST_MAIN(TestRoll)
+#include "tst_roll.moc"
