@@ -11,7 +11,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void Malformed(const QString &text)
 {
-    throw TNumberError(QStringLiteral("'%1' is not a valid number").arg(text).toStdString());
+    // The message quotes the text as typed, but a control character (a pasted NUL, say)
+    // would cut the message short or garble the box, so it shows as a replacement mark.
+    QString shown = text;
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    throw TNumberError(QStringLiteral("'%1' is not a valid number").arg(shown).toStdString());
 }
 
 } // namespace
