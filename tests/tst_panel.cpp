@@ -222,7 +222,9 @@ private slots:
                               "1..2", "1.2.3", "--1", "nan", "inf", "0x10", "1 2", "\xef\xbc\x91"})
             QTest::newRow(t) << QString::fromUtf8(t) << invalid(QString::fromUtf8(t));
         QTest::newRow("control characters shown as marks")
-            << QStringLiteral("1\0002\t3") << QString::fromUtf8("'1\xef\xbf\xbd2\xef\xbf\xbd3' is not a valid number");
+            << QStringLiteral("1\0002\t3")
+            << QStringLiteral("'1") + QChar(QChar::ReplacementCharacter) + QStringLiteral("2")
+                   + QChar(QChar::ReplacementCharacter) + QStringLiteral("3' is not a valid number");
         QTest::newRow("overflow") << "1e999" << "Floating point overflow";
         QTest::newRow("negative overflow") << "-1e309" << "Floating point overflow";
         QTest::newRow("long overflow") << "1" + QString(400, QLatin1Char('0')) << "Floating point overflow";
