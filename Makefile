@@ -6,7 +6,7 @@ PACKAGES := cmake make g++ qt6-base-dev libbenchmark-dev fonts-dejavu-core
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test sanitize fuzz clean
+.PHONY: all deps configure build run test sanitize fuzz install uninstall clean
 
 all: build
 
@@ -32,6 +32,16 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Installs into PREFIX (default /usr/local): the program, its menu entry and its icon. The
+# list of installed files is kept in $(BUILD)/install_manifest.txt for `make uninstall`.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt
 
 # The whole project and its tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # stopping at the first report.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,8 +99,23 @@ TControl_Panel::TControl_Panel(QWidget *parent)
     connect(Start_Button, &QPushButton::clicked, this, [this] { Guarded([this] { Roll(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { Exit(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    for (QLineEdit *field : {EditX1, EditX2, EditY1})
+    for (QLineEdit *field : {EditX1, EditX2, EditY1, EditR0, EditDelka, EditP})
         field->installEventFilter(this);
+
+    // Keyboard: the scale fields, then R, L and P, the slider, and the buttons. Screen
+    // readers get names that say what each field is; the visible texts stay as they are.
+    QWidget *order[] = {EditX1, EditX2, EditY1, EditR0, EditDelka, EditP, TrackBar1,
+                        Button2, Start_Button, Button1};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    for (QPushButton *b : {Button2, Start_Button, Button1})
+        b->setAutoDefault(true);   // Enter, as well as Space, presses the focused button
+    const std::pair<QWidget *, const char *> names[] = {
+        {EditX1, "x from"}, {EditX2, "x to"}, {EditY1, "y from"}, {EditY2, "y to"},
+        {EditR0, "Radius R"}, {EditDelka, "Half length L"}, {EditP, "Pen factor P"},
+        {TrackBar1, "Speed"}};
+    for (auto [widget, name] : names)
+        widget->setAccessibleName(QLatin1String(name));
 
     Setting();
     show();
@@ -142,11 +158,20 @@ void TControl_Panel::Exit()
 
 bool TControl_Panel::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter in a field moves on to the next control, as Tab does.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     // Leaving a scale field for another control, whether or not its text changed. A window
     // merely losing activation (to a message box, say) is not leaving the field.
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        const bool scaleField = watched == EditX1 || watched == EditX2 || watched == EditY1;
+        if (scaleField && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             Guarded([this] { SetY2(); });
     }
     return QWidget::eventFilter(watched, event);

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <QClipboard>
+
+#include <clocale>
 
 class TestPanel : public QObject
 {
@@ -183,6 +186,77 @@ private slots:
         panel->close();
         QVERIFY(!panel->isVisible());
         QVERIFY(Draw2D->isVisible());
+    }
+
+    void keyboard()
+    {
+        // Tab walks the scale fields, R, L, P, the slider and the buttons.
+        panel->EditX1->setFocus(Qt::OtherFocusReason);
+        QList<QWidget *> visited;
+        for (int i = 0; i < 9; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget();
+        }
+        const QList<QWidget *> order{panel->EditX2, panel->EditY1, panel->EditR0, panel->EditDelka, panel->EditP,
+                                     panel->TrackBar1, panel->Button2, panel->Start_Button, panel->Button1};
+        QCOMPARE(visited, order);
+
+        // Enter in a field moves on, and leaving a scale field updates the upper y.
+        panel->EditX2->setFocus(Qt::OtherFocusReason);
+        panel->EditX2->selectAll();
+        QTest::keyClicks(panel->EditX2, QStringLiteral("5"));
+        QTest::keyClick(panel->EditX2, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), panel->EditY1);
+        QCOMPARE(panel->EditY2->text(), QStringLiteral("5.00"));
+
+        // The slider's handle follows the arrow keys: down is slower.
+        panel->TrackBar1->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(panel->TrackBar1, Qt::Key_Down);
+        QCOMPARE(panel->TrackBar1->value(), 2);
+        QTest::keyClick(panel->TrackBar1, Qt::Key_Up);
+        QCOMPARE(panel->TrackBar1->value(), 1);
+
+        // Space and Enter press the focused button.
+        panel->Button2->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(panel->Button2, Qt::Key_Space);
+        QVERIFY(panel->Timer1->isActive());   // "Setting" ran
+        Draw2D->ClearPlane(0, 0, 0);
+        QTest::keyClick(panel->Button2, Qt::Key_Return);
+        QCOMPARE(Draw2D->Bitmap().pixelColor(10, 10), QColor(Qt::white));
+        QVERIFY(reports.isEmpty());
+    }
+
+    void accessibleNames()
+    {
+        QCOMPARE(panel->EditX1->accessibleName(), QStringLiteral("x from"));
+        QCOMPARE(panel->EditR0->accessibleName(), QStringLiteral("Radius R"));
+        QCOMPARE(panel->EditDelka->accessibleName(), QStringLiteral("Half length L"));
+        QCOMPARE(panel->EditP->accessibleName(), QStringLiteral("Pen factor P"));
+        QCOMPARE(panel->TrackBar1->accessibleName(), QStringLiteral("Speed"));
+        QCOMPARE(panel->StaticText9->text(), QStringLiteral("Lenght of Pen"));
+    }
+
+    void copyThePlane()
+    {
+        Draw2D->ClearPlane(255, 255, 255);
+        Draw2D->PixelLine({10, 20}, {300, 200}, 0, 100, 0);
+        QTest::keyClick(Draw2D, Qt::Key_C, Qt::ControlModifier);
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(550, 550));
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void germanLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+        QCOMPARE(ReadNumber(QStringLiteral("9.42")), 9.42);
+        QVERIFY_THROWS_EXCEPTION(TNumberError, ReadNumber(QStringLiteral("9,42")));
+        Leave(panel->EditX2, QStringLiteral("5.5"));
+        QCOMPARE(panel->EditY2->text(), QStringLiteral("5.50"));
+        std::setlocale(LC_ALL, "C");
+        QLocale::setDefault(before);
     }
 
     void readNumber_data()
