@@ -1,0 +1,34 @@
+// On a screen scaled by two, each pixel of the plane is a crisp 2 × 2 square: no smoothing.
+
+#include "Graph2d_2006.h"
+#include "PlaneImage.h"
+
+#include <QtTest>
+
+class TestHiDpi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void crispPixels()
+    {
+        TDraw2D plane;
+        plane.SizePlane(550, 550);
+        QVERIFY(QTest::qWaitForWindowExposed(&plane));
+        QCOMPARE(plane.devicePixelRatio(), 2.0);
+        plane.ClearPlane(255, 255, 255);
+        plane.PixelLine({100, 100}, {100, 100}, 0, 100, 0);
+
+        const QImage shown = plane.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), QSize(1100, 1100));
+        const QRgb trace = qRgb(0, 100, 0), white = qRgb(255, 255, 255);
+        for (int y = 198; y < 204; ++y)
+            for (int x = 198; x < 204; ++x) {
+                const bool inside = x >= 200 && x < 202 && y >= 200 && y < 202;
+                QCOMPARE(shown.pixel(x, y), inside ? trace : white);
+            }
+    }
+};
+
+QTEST_MAIN(TestHiDpi)
+#include "tst_hidpi.moc"
