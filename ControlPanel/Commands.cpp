@@ -50,7 +50,10 @@ void TControl_Panel::Roll()
 
 void WaitTick()
 {
-    // Every control stays live while we wait; between events the thread sleeps.
+    // Every control stays live while we wait; between events the thread sleeps. Only a
+    // running timer ends the wait, so a roll never waits on one that was never started.
+    if (!Control_Panel->Timer1->isActive())
+        Control_Panel->Timer1->start();
     TickFlag = false;
     while (!TickFlag && Draw2D->isVisible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -234,9 +234,11 @@ private slots:
         QVERIFY(!panel->Timer1->isActive());
 
         // After an earlier good set-up, a roll in copy mode erases nothing: every position
-        // stays on the plane.
+        // stays on the plane. (Clicking the button may have run the upper-y link.)
         Type(panel->EditX2, QStringLiteral("20"));
+        Type(panel->EditY2, QStringLiteral("20"));
         Setting();
+        QVERIFY(panel->Timer1->isActive());
         Type(panel->EditX2, QStringLiteral("-20"));
         Setting();
         reports.clear();
@@ -248,6 +250,21 @@ private slots:
         const double x = 3 * std::cos(phi) - along * std::sin(phi), y = 3 * std::sin(phi) + along * std::cos(phi);
         const int px = int(std::lround(275 + 13.75 * x)), py = int(std::lround(275 - 13.75 * y));
         QVERIFY(At(Plane(), px, py) == Green || At(Plane(), px + 1, py) == Green || At(Plane(), px - 1, py) == Green);
+    }
+
+    // A roll over a scene left by a failed first set-up still advances: it never waits on a
+    // timer that was never started.
+    void rollWithoutARunningTimer()
+    {
+        Radius = 3;
+        AbscLength = 0.5;
+        PenFactor = 0;
+        Draw2D->SetWorldWindow(-20, 20, -20, 20);
+        SetUpScene();
+        QVERIFY(!panel->Timer1->isActive());
+        Start();
+        QVERIFY(reports.isEmpty());
+        QVERIFY(std::abs(Rolled - 7 * Pi / 20) < 1e-9);
     }
 
     void zeroRadius()
