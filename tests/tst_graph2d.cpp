@@ -4,6 +4,8 @@
 #include "PixelRaster.h"
 #include "PlaneImage.h"
 
+#include "TestSupport.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -19,12 +21,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 const TRGB White{255, 255, 255};
-
-TRGB At(const QImage &image, int x, int y)
-{
-    const uchar *p = image.constScanLine(y) + 3 * x;
-    return TRGB{p[2], p[1], p[0]};
-}
 
 Pixels PixelsOf(const QImage &image, TRGB colour)
 {
@@ -43,16 +39,6 @@ int CountNot(const QImage &image, TRGB colour)
         for (int x = 0; x < image.width(); ++x)
             n += !(At(image, x, y) == colour);
     return n;
-}
-
-QString FaultOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const TFloatFault &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("no fault");
 }
 
 bool Near(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }

@@ -3,6 +3,8 @@
 
 #include "ControlPanel.h"
 
+#include "TestSupport.h"
+
 #include <QtTest>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,12 +19,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 const TRGB White{255, 255, 255}, Red{255, 0, 0}, Green{0, 200, 0}, Trace{0, 100, 0};
-
-TRGB At(const QImage &image, int x, int y)
-{
-    const uchar *p = image.constScanLine(y) + 3 * x;
-    return TRGB{p[2], p[1], p[0]};
-}
 
 std::vector<QPoint> PixelsOf(const QImage &image, TRGB colour)
 {

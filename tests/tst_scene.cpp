@@ -2,6 +2,8 @@
 
 #include "ControlPanel.h"
 
+#include "TestSupport.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -11,16 +13,6 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-
-QString FaultOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const TFloatFault &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("no fault");
-}
 
 // A tangent rolling on a circle of radius R about the origin, turned by φ since it lay on
 // x = R with its direction (0, 1): it touches the circle at R·n, n = (cos φ, sin φ), and its
