@@ -6,7 +6,7 @@ PACKAGES := cmake make g++ qt6-base-dev libbenchmark-dev fonts-dejavu-core
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test sanitize fuzz install uninstall clean
+.PHONY: all deps configure build run test screenshot sanitize fuzz install uninstall clean
 
 all: build
 
@@ -32,6 +32,13 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The README's pictures: both windows after a default roll, and after one with P = 1,
+# rendered headless.
+screenshot: build
+	mkdir -p docs
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/involute_screenshot docs/screenshot.png 0
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/involute_screenshot docs/screenshot-pen.png 1
 
 # Installs into PREFIX (default /usr/local): the program, its menu entry and its icon. The
 # list of installed files is kept in $(BUILD)/install_manifest.txt for `make uninstall`.

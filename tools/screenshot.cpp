@@ -1,0 +1,58 @@
+// Renders the program after a whole roll, both windows side by side, into a PNG: the
+// picture at the top of the README. Usage: involute_screenshot OUTPUT.png [P]
+
+#include "ControlPanel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+// A window as a desktop would frame it: a title bar over its contents.
+void DrawWindow(QPainter &painter, QPoint at, const QString &title, const QPixmap &contents)
+{
+    constexpr int bar = 24;
+    const QRect frame(at, QSize(contents.width() + 2, contents.height() + bar + 2));
+    painter.fillRect(frame, QColor(60, 63, 70));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.drawText(QRect(at.x() + 8, at.y(), frame.width() - 16, bar), Qt::AlignVCenter, title);
+    painter.drawPixmap(at + QPoint(1, bar + 1), contents);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [P]\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Involute"));
+    SetFaultSink([](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
+
+    TControl_Panel panel;
+    if (argc > 2)
+        panel.EditP->setText(QString::fromLocal8Bit(argv[2]));
+    QTest::mouseClick(panel.Button2, Qt::LeftButton);
+    QTest::mouseClick(panel.Start_Button, Qt::LeftButton);   // returns when the roll is over
+
+    const QPixmap panelShot = panel.grab();
+    const QPixmap planeShot = Draw2D->grab();
+    QImage shot(20 + panelShot.width() + 2 + 12 + planeShot.width() + 2 + 20,
+                20 + planeShot.height() + 26 + 20, QImage::Format_RGB32);
+    shot.fill(QColor(38, 41, 46));
+    QPainter painter(&shot);
+    DrawWindow(painter, QPoint(20, 20), panel.windowTitle(), panelShot);
+    DrawWindow(painter, QPoint(20 + panelShot.width() + 2 + 12, 20), Draw2D->windowTitle(), planeShot);
+    painter.end();
+    return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
