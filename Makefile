@@ -6,7 +6,7 @@ PACKAGES := cmake make g++ qt6-base-dev libbenchmark-dev fonts-dejavu-core
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test screenshot sanitize fuzz install uninstall clean
+.PHONY: all deps configure build run test bench screenshot sanitize fuzz install uninstall clean
 
 all: build
 
@@ -32,6 +32,12 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Speed, CPU and memory, measured: the micro-benchmarks, then the real program rolling at
+# the fastest and the slowest pace. Needs a quiet machine; not part of `make test`.
+bench: build
+	$(BUILD)/bench/bench_plane --benchmark_min_time=0.5
+	$(BUILD)/bench/roll_probe 1 10
 
 # The README's pictures: both windows after a default roll, and after one with P = 1,
 # rendered headless.

@@ -8,7 +8,6 @@
 #include "HomTypes.h"
 
 #include <QPainter>
-#include <QPen>
 #include <QWidget>
 
 class TImage;
@@ -54,11 +53,12 @@ public:
     void PixelLine(TPixelPoint P1, TPixelPoint P2, uchar R, uchar G, uchar B);
     void WorldPixelLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B);
 
-    // Drawing with the canvas pen, which keeps its width and mode between calls.
+    // Drawing with the pen, which keeps its width and mode between calls. Lines are drawn
+    // straight into the rows; the circle, drawn once a set-up, through the canvas.
     void SetPenMode(TPenMode mode);
     TPenMode PenMode() const { return Mode; }
     void SetPenWidth(int width);
-    int PenWidth() const { return Pen.width(); }
+    int PenWidth() const { return Width; }
     void PenLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B);
     void PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B);
 
@@ -76,14 +76,13 @@ protected:
 
 private:
     void BeginCanvas();
-    void SetPenColour(uchar R, uchar G, uchar B);
     QRect Changed(QPoint a, QPoint b, int margin);
     void KeepFixed(QRect area);
 
     QPainter Canvas;   // open on the bitmap for the window's whole life
     QImage Fixed;      // the pixels written by PixelLine, opaque in their colour
-    QPen Pen;
     TPenMode Mode = TPenMode::Copy;
+    int Width = 1;
 };
 
 // The plane window, created by the control panel at start-up.

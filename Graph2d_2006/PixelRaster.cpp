@@ -1,5 +1,7 @@
 #include "PixelRaster.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -140,6 +142,62 @@ void RestoreFixed(QImage &image, uchar *&rowPtr, const QImage &fixed, QRect area
             if (!row)
                 rowPtr = row = image.scanLine(y);
             Put(row, x, TRGB{uchar(qRed(f)), uchar(qGreen(f)), uchar(qBlue(f))});
+        }
+    }
+}
+
+void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a, QPoint b,
+                   int width, TRGB c, TPixelOp op)
+{
+    // Major axis u, minor axis v, walked towards growing u.
+    const bool steep = std::abs(qint64(b.y()) - a.y()) > std::abs(qint64(b.x()) - a.x());
+    qint64 u0 = steep ? a.y() : a.x(), v0 = steep ? a.x() : a.y();
+    qint64 u1 = steep ? b.y() : b.x(), v1 = steep ? b.x() : b.y();
+    if (u1 < u0) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    const qint64 du = u1 - u0;                 // up to 2^32
+    const qint64 adv = v1 > v0 ? v1 - v0 : v0 - v1;
+    const int sv = v1 > v0 ? 1 : -1;
+    const qint64 uSize = steep ? image.height() : image.width();
+    const qint64 vSize = steep ? image.width() : image.height();
+
+    const qint64 kFirst = std::max<qint64>(0, -u0);
+    const qint64 kLast = std::min<qint64>(du, uSize - 1 - u0);
+    if (kFirst > kLast)
+        return;
+    // Minor offset m and error term e at the first visible step, straight from the line's
+    // equation: m is the ideal offset rounded with halves staying, and e decides the next.
+    // 128 bits, because the products reach 2^65.
+    qint64 m = 0, e = 2 * adv - du;
+    if (du > 0) {
+        m = qint64((__int128(2) * adv * kFirst + du - 1) / (__int128(2) * du));
+        e = qint64(__int128(2) * adv * (kFirst + 1) - __int128(du) * (2 * m + 1));
+    }
+    const qint64 low = -(width - 1) / 2;
+    for (qint64 k = kFirst; k <= kLast; ++k) {
+        const qint64 u = u0 + k;
+        for (qint64 shift = low; shift < low + width; ++shift) {
+            const qint64 v = v0 + sv * m + shift;
+            if (v < 0 || v >= vSize)
+                continue;
+            const int x = int(steep ? v : u), y = int(steep ? u : v);
+            if (qAlpha(reinterpret_cast<const QRgb *>(fixed.constScanLine(y))[x]) != 0)
+                continue;
+            rowPtr = image.scanLine(y);
+            uchar *p = rowPtr + 3 * x;
+            if (op == TPixelOp::Copy) {
+                p[PixB] = c.B, p[PixG] = c.G, p[PixR] = c.R;
+            } else {
+                p[PixB] = uchar(~(c.B ^ p[PixB])), p[PixG] = uchar(~(c.G ^ p[PixG])), p[PixR] = uchar(~(c.R ^ p[PixR]));
+            }
+        }
+        if (e > 0) {
+            ++m;
+            e += 2 * (adv - du);
+        } else {
+            e += 2 * adv;
         }
     }
 }

@@ -20,3 +20,16 @@ void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, T
 
 // Writes back, inside area, every pixel recorded in fixed.
 void RestoreFixed(QImage &image, uchar *&rowPtr, const QImage &fixed, QRect area);
+
+// How the pen puts its colour on a pixel: over it, or as NOT (pen XOR old), which a second
+// drawing undoes.
+enum class TPixelOp { Copy, NotXor };
+
+// Draws the pen's line from a to b, width pixels wide: width one-pixel lines side by side,
+// offset along the minor axis. A one-pixel line has one pixel per step of its major axis,
+// so the copies never share a pixel and the not-xor pen toggles each covered pixel once.
+// The ends may lie anywhere in the 32-bit range: only the steps inside the image are
+// visited, on exactly the pixels the whole line would have. Pixels recorded in fixed are
+// left as they are.
+void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a, QPoint b,
+                   int width, TRGB colour, TPixelOp op);

@@ -21,6 +21,8 @@ void TImage::paintEvent(QPaintEvent *event)
     // Only the changed rectangle is copied. On a scaled screen each pixel becomes a crisp
     // square: the painter has no smooth-transform hint.
     QPainter painter(this);
-    const QRect dirty = event->rect() & Picture.rect();
-    painter.drawImage(dirty, Picture, dirty);
+    for (const QRect &rect : event->region()) {
+        const QRect dirty = rect & Picture.rect();
+        painter.drawImage(dirty, Picture, dirty);
+    }
 }

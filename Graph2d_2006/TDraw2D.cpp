@@ -39,9 +39,6 @@ TDraw2D::TDraw2D(QWidget *parent)
     Image1 = new TImage(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 500, 500);
-
-    Pen.setCapStyle(Qt::SquareCap);
-    Pen.setJoinStyle(Qt::MiterJoin);
 }
 
 TDraw2D::~TDraw2D()
@@ -73,7 +70,6 @@ void TDraw2D::BeginCanvas()
     Canvas.begin(&Image1->Picture);
     Canvas.setRenderHint(QPainter::Antialiasing, false);
     Canvas.setBrush(QBrush(Qt::white, Qt::SolidPattern));
-    Canvas.setPen(Pen);
     SetPenMode(Mode);
 }
 
@@ -127,29 +123,23 @@ void TDraw2D::SetPenMode(TPenMode mode)
 
 void TDraw2D::SetPenWidth(int width)
 {
-    Pen.setWidth(width);
-    if (Canvas.isActive())
-        Canvas.setPen(Pen);
-}
-
-void TDraw2D::SetPenColour(uchar R, uchar G, uchar B)
-{
-    Pen.setColor(QColor(R, G, B));
-    Canvas.setPen(Pen);
+    Width = std::max(width, 1);
 }
 
 void TDraw2D::PenLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B)
 {
-    SetPenColour(R, G, B);
     const QPoint a(ToPixelX(P1.x), ToPixelY(P1.y));
     const QPoint b(ToPixelX(P2.x), ToPixelY(P2.y));
-    Canvas.drawLine(a, b);
-    KeepFixed(Changed(a, b, Pen.width() + 1));
+    // Drawn here rather than by the canvas: Qt blends a raster operation into a 24-bit image
+    // on its slow generic path, some fifty times slower than this for a frame's lines.
+    PenRasterLine(Image1->Picture, RowPtr, Fixed, a, b, Width, TRGB{R, G, B},
+                  Mode == TPenMode::NotXor ? TPixelOp::NotXor : TPixelOp::Copy);
+    Changed(a, b, Width + 1);
 }
 
 void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
 {
-    SetPenColour(R, G, B);
+    Canvas.setPen(QPen(QColor(R, G, B), Width));
     // The box is given by the world's upper-right and lower-left corners; its right and
     // bottom edges are exclusive, so a radius of r pixels spans 2r columns.
     const QPoint a(ToPixelX(FAdd(C.x, Rad)), ToPixelY(FAdd(C.y, Rad)));
@@ -159,7 +149,7 @@ void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
     const double width = std::abs(double(a.x()) - b.x());
     const double height = std::abs(double(a.y()) - b.y());
     Canvas.drawEllipse(QRectF(left, top, width, height));
-    KeepFixed(Changed(a, b, Pen.width() + 1));
+    KeepFixed(Changed(a, b, Width + 1));
 }
 
 void TDraw2D::KeepFixed(QRect area)
@@ -169,19 +159,25 @@ void TDraw2D::KeepFixed(QRect area)
 
 QRect TDraw2D::Changed(QPoint a, QPoint b, int margin)
 {
-    // Clamp before building the rectangle: pixel coordinates may lie anywhere in the 32-bit
+    // Clamp before building rectangles: pixel coordinates may lie anywhere in the 32-bit
     // range and a QRect must not overflow.
     const int w = ImageWidth();
     const int h = ImageHeight();
-    const auto clampX = [w](int v) { return std::clamp(v, -1, w); };
-    const auto clampY = [h](int v) { return std::clamp(v, -1, h); };
-    const QRect r = QRect(QPoint(clampX(a.x()), clampY(a.y())), QPoint(clampX(b.x()), clampY(b.y())))
-                        .normalized()
-                        .adjusted(-margin, -margin, margin, margin)
-                    & Image1->rect();
-    if (!r.isEmpty())
-        Image1->update(r);
-    return r;
+    const QPoint ca(std::clamp(a.x(), -1, w), std::clamp(a.y(), -1, h));
+    const QPoint cb(std::clamp(b.x(), -1, w), std::clamp(b.y(), -1, h));
+    const QRect box = QRect(ca, cb).normalized().adjusted(-margin, -margin, margin, margin) & Image1->rect();
+    if (box.isEmpty())
+        return box;
+    // A long slanted line's bounding box is mostly empty, and every pixel marked here is
+    // converted and sent to the screen: mark the line piece by piece instead.
+    const int length = std::max(std::abs(cb.x() - ca.x()), std::abs(cb.y() - ca.y()));
+    const int pieces = std::clamp(length / 32, 1, 16);
+    for (int i = 0; i < pieces; ++i) {
+        const QPoint p = ca + (cb - ca) * i / pieces;
+        const QPoint q = ca + (cb - ca) * (i + 1) / pieces;
+        Image1->update(QRect(p, q).normalized().adjusted(-margin, -margin, margin, margin) & Image1->rect());
+    }
+    return box;
 }
 
 void TDraw2D::closeEvent(QCloseEvent *event)

@@ -350,6 +350,57 @@ private slots:
         QCOMPARE(plane->PenWidth(), 2);
     }
 
+    // A pen two pixels wide covers two pixels a step of the line's major axis, each once, so
+    // the not-xor pen shows every one of them and a second drawing takes them all away.
+    void wideLineCoversEachPixelOnce_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("vertical") << QPoint(316, 16) << QPoint(316, 275) << 260;
+        QTest::newRow("steep") << QPoint(300, 20) << QPoint(250, 300) << 281;
+        QTest::newRow("shallow, leftwards") << QPoint(500, 100) << QPoint(40, 180) << 461;
+        QTest::newRow("diagonal") << QPoint(10, 10) << QPoint(200, 200) << 191;
+        QTest::newRow("a point") << QPoint(100, 100) << QPoint(100, 100) << 1;
+    }
+    void wideLineCoversEachPixelOnce()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(int, steps);
+        plane->SetWorldWindow(0, 550, 0, 550);   // a unit a pixel, y up
+        plane->ClearPlane(255, 255, 255);
+        plane->SetPenMode(TPenMode::NotXor);
+        plane->SetPenWidth(2);
+        const THomPoint a{double(from.x()), 550.0 - from.y(), 1}, b{double(to.x()), 550.0 - to.y(), 1};
+        plane->PenLine(a, b, 0, 200, 0);
+        const Pixels green = PixelsOf(plane->Bitmap(), TRGB{0, 200, 0});
+        QCOMPARE(int(green.size()), 2 * steps);
+        QCOMPARE(CountNot(plane->Bitmap(), White), 2 * steps);
+        QVERIFY(green.count({from.x(), from.y()}) && green.count({to.x(), to.y()}));
+        plane->PenLine(a, b, 0, 200, 0);
+        QCOMPARE(CountNot(plane->Bitmap(), White), 0);
+    }
+
+    // Ends far outside the plane: the part inside is drawn as the whole line would have it,
+    // one pixel a row, within half a pixel of the ideal line.
+    void farEndsAreClipped()
+    {
+        plane->SetWorldWindow(0, 550, 0, 550);
+        plane->ClearPlane(255, 255, 255);
+        plane->SetPenMode(TPenMode::Copy);
+        plane->SetPenWidth(1);
+        // Through pixel (275, 0) and (310, 549) and on, far beyond both edges.
+        const double x1 = 275 - 35.0 / 549 * 1e9, y1 = 1e9, x2 = 275 + 35.0 / 549 * (1e9 + 549), y2 = -1e9 - 549;
+        plane->PenLine({x1, y1 + 550, 1}, {x2, y2 + 550, 1}, 0, 200, 0);
+        const Pixels green = PixelsOf(plane->Bitmap(), TRGB{0, 200, 0});
+        QCOMPARE(int(green.size()), 550);
+        for (auto [x, y] : green)
+            QVERIFY(std::abs(x - (275 + 35.0 / 549 * y)) <= 0.5 + 1e-6);
+        plane->PenLine({-1e9, 100, 1}, {1e9, 100, 1}, 255, 0, 0);
+        QCOMPARE(PixelsOf(plane->Bitmap(), TRGB{255, 0, 0}).size(), std::size_t(550));
+    }
+
     void copyModePaintsThePenColour()
     {
         plane->ClearPlane(0, 0, 0);

@@ -1,0 +1,174 @@
+// Micro-benchmarks of the plane and the roll: clearing against memset, one frame's work with
+// its repaint, and whole rolls computed without waiting. Run by `make bench`.
+
+#include "ControlPanel.h"
+#include "PixelRaster.h"
+#include "PlaneImage.h"
+
+#include <QApplication>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+// Every operator new in the process is counted, so a benchmark can report what it allocates.
+static std::atomic<long long> Allocations{0};
+void *operator new(std::size_t size)
+{
+    ++Allocations;
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double MemsetNs = 0;   // the reference for clearing, measured first
+
+double NsPerIteration(Clock::time_point start, benchmark::State &state)
+{
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / double(state.iterations());
+}
+
+// A 550 × 550 plane with the default scene set up, as after "Setting".
+struct TScene
+{
+    TControl_Panel panel;
+    TScene()
+    {
+        if (!QTest::qWaitForWindowExposed(Draw2D))
+            qFatal("the plane was not shown");
+        panel.CircleDraw();
+        StartRoll();
+        QCoreApplication::processEvents();
+    }
+    // One frame: drawn, stepped, erased, committed, as the roll does between two ticks.
+    static void Frame()
+    {
+        DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+        StepScene(Draw2D->StepMatrix);
+        DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+        CommitStep();
+        if (!RollGoesOn()) {
+            SetUpScene();
+            StartRoll();
+        }
+    }
+};
+
+void Memset(benchmark::State &state)
+{
+    std::vector<unsigned char> bytes(550 * 550 * 3);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        std::memset(bytes.data(), 255, bytes.size());
+        benchmark::ClobberMemory();
+    }
+    MemsetNs = NsPerIteration(start, state);
+}
+BENCHMARK(Memset);
+
+void ClearRows(benchmark::State &state)
+{
+    QImage image(550, 550, QImage::Format_BGR888);
+    uchar *rowPtr = nullptr;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        FillRows(image, rowPtr, TRGB{255, 255, 255});
+        benchmark::ClobberMemory();
+    }
+    state.counters["x_memset"] = NsPerIteration(start, state) / MemsetNs;
+}
+BENCHMARK(ClearRows);
+
+// ClearPlane as "Setting" calls it: the rows, then the synchronous repaint of the plane.
+void ClearPlane(benchmark::State &state)
+{
+    TDraw2D plane;
+    plane.SizePlane(550, 550);
+    const auto start = Clock::now();
+    for (auto _ : state)
+        plane.ClearPlane(255, 255, 255);
+    state.counters["x_memset"] = NsPerIteration(start, state) / MemsetNs;
+}
+BENCHMARK(ClearPlane);
+
+void FrameWork(benchmark::State &state)
+{
+    TScene scene;
+    const long long before = Allocations;
+    for (auto _ : state)
+        TScene::Frame();
+    state.counters["allocs_per_frame"] = double(Allocations - before) / double(state.iterations());
+}
+BENCHMARK(FrameWork);
+
+// A frame and the repaint that follows it: only the changed rectangles go to the screen.
+double ChangedRepaintNs = 0;
+void FrameRepaintChanged(benchmark::State &state)
+{
+    TScene scene;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        TScene::Frame();
+        QCoreApplication::processEvents();
+    }
+    ChangedRepaintNs = NsPerIteration(start, state);
+}
+BENCHMARK(FrameRepaintChanged);
+
+void FrameRepaintWhole(benchmark::State &state)
+{
+    TScene scene;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        TScene::Frame();
+        Draw2D->Image1->repaint();
+        QCoreApplication::processEvents();
+    }
+    state.counters["x_changed"] = NsPerIteration(start, state) / ChangedRepaintNs;
+}
+BENCHMARK(FrameRepaintWhole);
+
+// A whole roll's arithmetic, without drawing or waiting: steps, commits and pen points.
+void Roll(benchmark::State &state)
+{
+    const double halfLength = double(state.range(0)) / 100;
+    long long steps = 0;
+    for (auto _ : state) {
+        Radius = 3;
+        AbscLength = halfLength;
+        PenFactor = 0;
+        SetUpScene();
+        StartRoll();
+        TMatrix3 step;
+        do {
+            benchmark::DoNotOptimize(PenPoint(LineStart, LineEnd, PenFactor));
+            StepScene(step);
+            CommitStep();
+            ++steps;
+        } while (RollGoesOn());
+    }
+    state.counters["steps"] = double(steps) / double(state.iterations());
+}
+BENCHMARK(Roll)->Arg(942)->Arg(100000)->ArgName("L_x100");
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

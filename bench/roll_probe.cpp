@@ -1,0 +1,135 @@
+// Watches the real program roll, from outside the frame code: the plane's paint events give
+// the frames' times, the process's CPU clock the work, getrusage the peak memory. The roll is
+// set up and started through the panel's own buttons, as a user would.
+// Usage: roll_probe [SLIDER...]   (default: 1 10)
+
+#include "ControlPanel.h"
+#include "PlaneImage.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Notes the time of every paint of the plane's image.
+class PaintClock : public QObject
+{
+public:
+    std::vector<Clock::time_point> paints;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            paints.push_back(Clock::now());
+        return false;
+    }
+};
+
+bool Report(const char *what, double value, const char *unit, const char *target, bool ok)
+{
+    std::printf("  %-44s %10.3f %-3s  target %-18s %s\n", what, value, unit, target, ok ? "ok" : "MISSED");
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const auto started = Clock::now();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Involute"));
+    std::vector<int> positions;
+    for (int i = 1; i < argc; ++i)
+        positions.push_back(std::atoi(argv[i]));
+    if (positions.empty())
+        positions = {1, 10};
+
+    TControl_Panel panel;
+    if (!QTest::qWaitForWindowExposed(&panel) || !QTest::qWaitForWindowExposed(Draw2D))
+        qFatal("the windows were not shown");
+    bool allOk = Report("start to both windows shown", Ms(Clock::now() - started), "ms", "(reported)", true);
+
+    PaintClock paintClock;
+    Draw2D->Image1->installEventFilter(&paintClock);
+    for (int position : positions) {
+        const double nominal = 40.0 * position;
+        std::printf("\nslider at %d: a frame every %.0f ms nominal\n", position, nominal);
+        panel.TrackBar1->setValue(position);
+        QTest::mouseClick(panel.Button2, Qt::LeftButton);
+        // Let the timer take up the slider's pace before the roll, as it does from the tick
+        // after next once the slider has moved.
+        QTest::qWait(int(1000 + 2 * nominal + 50));
+
+        paintClock.paints.clear();
+        const double cpu0 = CpuSeconds();
+        const auto wall0 = Clock::now();
+        rusage usage0{};
+        getrusage(RUSAGE_SELF, &usage0);
+        QTest::mouseClick(panel.Start_Button, Qt::LeftButton);   // returns when the roll is over
+        QCoreApplication::processEvents();                       // the last frame's paint
+        const double cpu = CpuSeconds() - cpu0;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const double wall = Ms(Clock::now() - wall0) / 1000;
+
+        // The first paint shows the first frame before the first tick; each later one follows
+        // a tick.
+        const auto &p = paintClock.paints;
+        std::vector<double> intervals, deviations;
+        for (std::size_t i = 2; i < p.size(); ++i) {
+            intervals.push_back(Ms(p[i] - p[i - 1]));
+            deviations.push_back(std::abs(intervals.back() - nominal));
+        }
+        if (intervals.empty()) {
+            std::printf("  no frames seen\n");
+            return 1;
+        }
+        double mean = 0;
+        for (double v : intervals)
+            mean += v;
+        mean /= double(intervals.size());
+        std::sort(deviations.begin(), deviations.end());
+        const double p99 = deviations[std::min(deviations.size() - 1, std::size_t(0.99 * double(deviations.size())))];
+        const double afterFirstTick = Ms(p.back() - p[1]);
+
+        std::printf("  %zu frames painted, %zu intervals after the first tick\n", p.size(), intervals.size());
+        allOk &= Report("CPU time / wall time during the roll", cpu / wall, "", "<= 0.01", cpu / wall <= 0.01);
+        const auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+        Report("  of which in the kernel", (seconds(usage.ru_stime) - seconds(usage0.ru_stime)) / wall, "", "(reported)", true);
+        Report("CPU time per frame", 1000 * cpu / double(p.size()), "ms", "(reported)", true);
+        allOk &= Report("mean interval between frames", mean, "ms", "nominal +-1 %", std::abs(mean - nominal) <= 0.01 * nominal);
+        allOk &= Report("99th percentile deviation from nominal", p99, "ms", "<= 3 ms", p99 <= 3);
+        allOk &= Report("roll from first tick to last frame", afterFirstTick, "ms", "(reported)", true);
+        Report("  against the nominal of its tick intervals", double(intervals.size()) * nominal, "ms", "(reference)", true);
+    }
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMiB = double(usage.ru_maxrss) / 1024;
+    std::printf("\n");
+    allOk &= Report("peak resident memory", peakMiB, "MiB", "<= 60 MiB", peakMiB <= 60);
+    return allOk ? 0 : 1;
+}
