@@ -2,7 +2,7 @@
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
-PACKAGES := cmake make g++ qt6-base-dev libbenchmark-dev fonts-dejavu-core
+PACKAGES := cmake make g++ qt6-base-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 

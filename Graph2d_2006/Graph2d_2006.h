@@ -76,7 +76,10 @@ protected:
 
 private:
     void BeginCanvas();
-    QRect Changed(QPoint a, QPoint b, int margin);
+    // Marking what changed in the bitmap for the next repaint: a line's part on the image,
+    // an area (returned as clipped to the image).
+    void MarkLine(QPoint a, QPoint b, int margin);
+    QRect MarkArea(QRect area);
     void KeepFixed(QRect area);
 
     QPainter Canvas;   // open on the bitmap for the window's whole life

@@ -1,4 +1,5 @@
 #include "Graph2d_2006.h"
+#include "LineClip.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
 
@@ -102,7 +103,7 @@ void TDraw2D::PixelLine(TPixelPoint P1, TPixelPoint P2, uchar R, uchar G, uchar 
     RasterLine(Image1->Picture, RowPtr, P1, P2, TRGB{R, G, B}, &Fixed);
     // Not a repaint: the region is only marked, and shows with the next pass of the event
     // loop together with whatever the canvas drew.
-    Changed(QPoint(P1.x, P1.y), QPoint(P2.x, P2.y), 1);
+    MarkLine(QPoint(P1.x, P1.y), QPoint(P2.x, P2.y), 1);
 }
 
 void TDraw2D::WorldPixelLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B)
@@ -134,7 +135,7 @@ void TDraw2D::PenLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B)
     // on its slow generic path, some fifty times slower than this for a frame's lines.
     PenRasterLine(Image1->Picture, RowPtr, Fixed, a, b, Width, TRGB{R, G, B},
                   Mode == TPenMode::NotXor ? TPixelOp::NotXor : TPixelOp::Copy);
-    Changed(a, b, Width + 1);
+    MarkLine(a, b, Width + 1);
 }
 
 void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
@@ -149,7 +150,12 @@ void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
     const double width = std::abs(double(a.x()) - b.x());
     const double height = std::abs(double(a.y()) - b.y());
     Canvas.drawEllipse(QRectF(left, top, width, height));
-    KeepFixed(Changed(a, b, Width + 1));
+    // The whole box and the pen's reach around it; clipped in doubles first, since the box
+    // may lie anywhere in the 32-bit range and a QRect must not overflow.
+    const double m = Width + 1;
+    const QRectF reach = QRectF(left - m, top - m, width + 2 * m + 1, height + 2 * m + 1) & QRectF(Image1->rect());
+    if (!reach.isEmpty())
+        KeepFixed(MarkArea(reach.toAlignedRect()));
 }
 
 void TDraw2D::KeepFixed(QRect area)
@@ -157,27 +163,32 @@ void TDraw2D::KeepFixed(QRect area)
     RestoreFixed(Image1->Picture, RowPtr, Fixed, area);
 }
 
-QRect TDraw2D::Changed(QPoint a, QPoint b, int margin)
+void TDraw2D::MarkLine(QPoint a, QPoint b, int margin)
 {
-    // Clamp before building rectangles: pixel coordinates may lie anywhere in the 32-bit
-    // range and a QRect must not overflow.
-    const int w = ImageWidth();
-    const int h = ImageHeight();
-    const QPoint ca(std::clamp(a.x(), -1, w), std::clamp(a.y(), -1, h));
-    const QPoint cb(std::clamp(b.x(), -1, w), std::clamp(b.y(), -1, h));
-    const QRect box = QRect(ca, cb).normalized().adjusted(-margin, -margin, margin, margin) & Image1->rect();
-    if (box.isEmpty())
-        return box;
-    // A long slanted line's bounding box is mostly empty, and every pixel marked here is
-    // converted and sent to the screen: mark the line piece by piece instead.
-    const int length = std::max(std::abs(cb.x() - ca.x()), std::abs(cb.y() - ca.y()));
-    const int pieces = std::clamp(length / 32, 1, 16);
+    // Only the part of the line on the image was drawn, give or take the pen's width: that
+    // part alone is marked. A long slanted line's bounding box is mostly empty, and every
+    // pixel marked is converted and sent to the screen, so it is marked piece by piece.
+    QLineF line(a, b);
+    const QRectF near(-margin, -margin, ImageWidth() - 1 + 2 * margin, ImageHeight() - 1 + 2 * margin);
+    if (!ClipLine(line, near))
+        return;
+    const double length = std::max(std::abs(line.dx()), std::abs(line.dy()));
+    const int pieces = std::clamp(int(length / 32), 1, 16);
     for (int i = 0; i < pieces; ++i) {
-        const QPoint p = ca + (cb - ca) * i / pieces;
-        const QPoint q = ca + (cb - ca) * (i + 1) / pieces;
-        Image1->update(QRect(p, q).normalized().adjusted(-margin, -margin, margin, margin) & Image1->rect());
+        const QPointF p = line.pointAt(double(i) / pieces);
+        const QPointF q = line.pointAt(double(i + 1) / pieces);
+        const QPoint topLeft(int(std::floor(std::min(p.x(), q.x()))), int(std::floor(std::min(p.y(), q.y()))));
+        const QPoint bottomRight(int(std::ceil(std::max(p.x(), q.x()))), int(std::ceil(std::max(p.y(), q.y()))));
+        MarkArea(QRect(topLeft, bottomRight).adjusted(-margin, -margin, margin, margin));
     }
-    return box;
+}
+
+QRect TDraw2D::MarkArea(QRect area)
+{
+    area &= Image1->rect();
+    if (!area.isEmpty())
+        Image1->update(area);
+    return area;
 }
 
 void TDraw2D::closeEvent(QCloseEvent *event)

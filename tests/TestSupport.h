@@ -2,11 +2,18 @@
 
 // Small helpers shared by the test suites.
 
+#include "ControlPanel.h"
 #include "FloatFault.h"
 #include "HomTypes.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QScreen>
+#include <QPushButton>
 #include <QString>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -26,4 +33,52 @@ inline QString FaultOf(const std::function<void()> &f)
         return QString::fromUtf8(e.what());
     }
     return QStringLiteral("no fault");
+}
+
+// What a window shows, read back from the screen once its pending paints have run: under
+// offscreen the window's backing store, under a real X server the server's own pixels. Only
+// the paint requests are delivered, so nothing else (a timer, a click) runs meanwhile.
+inline QImage Shown(QWidget *window)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where what the window shows differs from the picture it should show at its top left, as
+// "N pixels differ, the first at (x, y)", or empty when it shows exactly the picture.
+inline QString Mismatch(const QImage &shown, const QImage &picture)
+{
+    const QImage expected = picture.convertToFormat(QImage::Format_RGB32);
+    if (shown.width() < expected.width() || shown.height() < expected.height())
+        return QStringLiteral("the window shows only %1 x %2").arg(shown.width()).arg(shown.height());
+    long differ = 0;
+    QPoint first;
+    for (int y = 0; y < expected.height(); ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        const QRgb *e = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        for (int x = 0; x < expected.width(); ++x)
+            if ((s[x] & 0xffffff) != (e[x] & 0xffffff) && differ++ == 0)
+                first = QPoint(x, y);
+    }
+    if (differ == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, the first at (%2, %3)").arg(differ).arg(first.x()).arg(first.y());
+}
+
+// Presses "Start" and, at every wait of the roll, calls atWait with the wait's number, then
+// ends the wait by hand: no real tick comes, so a long roll takes only as long as its
+// drawing. Returns the number of waits.
+inline int RollByHand(TControl_Panel *panel, const std::function<void(int)> &atWait)
+{
+    panel->Timer1->setInterval(24 * 3600 * 1000);
+    int waits = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        atWait(++waits);
+        TickFlag = true;
+    });
+    ticker.start();
+    QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+    return waits;
 }

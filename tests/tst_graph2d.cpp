@@ -1,6 +1,7 @@
 // The plane: world mapping, clearing, pixel lines, pen drawing and the transforms.
 
 #include "Graph2d_2006.h"
+#include "LineClip.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
 
@@ -399,6 +400,35 @@ private slots:
             QVERIFY(std::abs(x - (275 + 35.0 / 549 * y)) <= 0.5 + 1e-6);
         plane->PenLine({-1e9, 100, 1}, {1e9, 100, 1}, 255, 0, 0);
         QCOMPARE(PixelsOf(plane->Bitmap(), TRGB{255, 0, 0}).size(), std::size_t(550));
+    }
+
+    void clipLine_data()
+    {
+        QTest::addColumn<QLineF>("line");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QLineF>("clipped");
+        const QLineF none;
+        QTest::newRow("inside") << QLineF(10, 20, 30, 40) << true << QLineF(10, 20, 30, 40);
+        QTest::newRow("left of it") << QLineF(-50, 10, -1, 500) << false << none;
+        QTest::newRow("on an edge") << QLineF(0, -10, 0, 600) << true << QLineF(0, 0, 0, 549);
+        QTest::newRow("through, reversed") << QLineF(600, 300, -50, 300) << true << QLineF(549, 300, 0, 300);
+        QTest::newRow("diagonal far out") << QLineF(-2e9, -2e9, 2e9, 2e9) << true << QLineF(0, 0, 549, 549);
+        QTest::newRow("misses a corner") << QLineF(-10, 5, 5, -10) << false << none;
+        QTest::newRow("a point outside") << QLineF(600, 600, 600, 600) << false << none;
+        // Slope 1/8: enters at x = 0 on row 100, leaves at x = 549 on row 168.625.
+        QTest::newRow("shallow from afar") << QLineF(-800, 0, 8000, 1100) << true << QLineF(0, 100, 549, 168.625);
+    }
+
+    void clipLine()
+    {
+        QFETCH(QLineF, line);
+        QFETCH(bool, visible);
+        QFETCH(QLineF, clipped);
+        QLineF l = line;
+        QCOMPARE(ClipLine(l, QRectF(0, 0, 549, 549)), visible);
+        const QLineF expected = visible ? clipped : line;
+        QVERIFY2(QLineF(l.p1(), expected.p1()).length() < 1e-6 && QLineF(l.p2(), expected.p2()).length() < 1e-6,
+                 qPrintable(QStringLiteral("(%1, %2) to (%3, %4)").arg(l.x1()).arg(l.y1()).arg(l.x2()).arg(l.y2())));
     }
 
     void copyModePaintsThePenColour()

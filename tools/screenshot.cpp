@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdio>
@@ -45,8 +46,15 @@ int main(int argc, char *argv[])
     QTest::mouseClick(panel.Button2, Qt::LeftButton);
     QTest::mouseClick(panel.Start_Button, Qt::LeftButton);   // returns when the roll is over
 
-    const QPixmap panelShot = panel.grab();
-    const QPixmap planeShot = Draw2D->grab();
+    // What the windows show, read back from the screen once their paints have run: a fresh
+    // render of the widgets could hide a repaint fault.
+    if (!QTest::qWaitForWindowExposed(&panel) || !QTest::qWaitForWindowExposed(Draw2D)) {
+        std::fprintf(stderr, "the windows were never shown\n");
+        return 1;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QPixmap panelShot = panel.screen()->grabWindow(panel.winId());
+    const QPixmap planeShot = Draw2D->screen()->grabWindow(Draw2D->winId());
     QImage shot(20 + panelShot.width() + 2 + 12 + planeShot.width() + 2 + 20,
                 20 + planeShot.height() + 26 + 20, QImage::Format_RGB32);
     shot.fill(QColor(38, 41, 46));
