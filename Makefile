@@ -2,7 +2,7 @@
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
-PACKAGES := cmake make g++ qt6-base-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
+PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 

@@ -1,11 +1,38 @@
 #include "ControlPanel.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTimer>
 
 bool TickFlag = false;
+
+namespace {
+
+int RollDepth = 0;            // rolls running, one inside another when "Start" is pressed again
+bool StopRequested = false;   // ends every running roll after the step in progress
+
+// Counts a roll in and out, however it ends, and keeps "Stop roll" enabled while one runs.
+struct TRunningRoll
+{
+    explicit TRunningRoll(TControl_Panel *panel) : panel(panel)
+    {
+        if (RollDepth++ == 0)
+            StopRequested = false;
+        panel->StopAction->setEnabled(true);
+    }
+    ~TRunningRoll()
+    {
+        if (--RollDepth == 0) {
+            StopRequested = false;
+            panel->StopAction->setEnabled(false);
+        }
+    }
+    TControl_Panel *panel;
+};
+
+} // namespace
 
 void TControl_Panel::CircleDraw()
 {
@@ -33,6 +60,7 @@ void TControl_Panel::CircleDraw()
 
 void TControl_Panel::Roll()
 {
+    const TRunningRoll running(this);
     Draw2D->show();
     StartRoll();
     do {
@@ -44,8 +72,15 @@ void TControl_Panel::Roll()
             return;
         DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
         CommitStep();
-    } while (RollGoesOn());
+    } while (RollGoesOn() && !StopRequested);
     DrawFrame(NextStart, NextEnd, 0, 200, 0, PenFactor);
+    RecordStandingFrame(NextStart, NextEnd);
+}
+
+void TControl_Panel::StopRoll()
+{
+    if (RollDepth > 0)
+        StopRequested = true;
 }
 
 void WaitTick()
@@ -55,7 +90,7 @@ void WaitTick()
     if (!Control_Panel->Timer1->isActive())
         Control_Panel->Timer1->start();
     TickFlag = false;
-    while (!TickFlag && Draw2D->isVisible())
+    while (!TickFlag && !StopRequested && Draw2D->isVisible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -118,6 +118,7 @@ TControl_Panel::TControl_Panel(QWidget *parent)
         widget->setAccessibleName(QLatin1String(name));
 
     Setting();
+    AddPlaneActions();
     show();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,7 @@ public:
     QLineEdit *EditR0 = nullptr, *EditDelka = nullptr, *EditP = nullptr;
     QSlider *TrackBar1 = nullptr;
     QTimer *Timer1 = nullptr;
+    QAction *StopAction = nullptr;         // "Stop roll" in the plane's menu, Esc anywhere
 
     // Event handlers.
     void Setting();       // creation: makes and places the plane window
@@ -44,8 +46,18 @@ public:
     void Exit();          // "Exit"
     void Timer1Timer();   // every tick: paces the roll and applies the speed slider
 
+    // Beyond the panel, reached from the plane's context menu and its shortcuts.
+    void StopRoll();                          // ends every running roll after its step
+    void ExportSvgAs();                       // ask for a file, then export
+    void ExportCsvAs();
+    bool ExportSvg(const QString &path);      // false when it failed, which is reported
+    bool ExportCsv(const QString &path);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void AddPlaneActions();
 };
 
 // The control panel, created at start-up.

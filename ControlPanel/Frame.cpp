@@ -9,6 +9,7 @@ void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, dou
     Draw2D->SetPenWidth(1);
 
     CurPen = pen;
+    RecordPen(CurPen);
     Draw2D->WorldPixelLine(PrevPen, CurPen, 0, 100, 0);
     PrevPen = CurPen;
 }

@@ -17,6 +17,15 @@ double StepLen = 0;
 double Rolled = 0;
 double TurnAngle = 0;
 
+namespace {
+
+std::vector<THomPoint> Path;            // the trace's points since the last set-up
+std::vector<TSegmentFrame> Standing;    // frames left on the plane since the last set-up
+constexpr double DefaultStep = 0.15707963267948966;   // π/20
+constexpr std::size_t MostReserved = std::size_t(1) << 20;
+
+} // namespace
+
 void SetUpScene()
 {
     Centre = THomPoint{0, 0, 1};
@@ -24,11 +33,20 @@ void SetUpScene()
     LineEnd = THomPoint{Radius, FMul(2, AbscLength), 1};
     // The trace starts where the first frame puts the pen, not part way along its arm.
     PrevPen = THomPoint{FAdd(Radius, FMul(PenFactor, Radius)), 0, 1};
+
+    // Room for a whole roll of this length, taken once here so that the frames allocate
+    // nothing; a roll of absurd length grows the path as it goes instead.
+    const double steps = std::abs(AbscLength) * 2 / DefaultStep + 3;
+    Path.clear();
+    Path.reserve(steps < double(MostReserved) ? std::size_t(steps) : MostReserved);
+    Path.push_back(PrevPen);
+    Standing.clear();
+    Standing.push_back(TSegmentFrame{LineStart, LineEnd});
 }
 
 void StartRoll()
 {
-    StepLen = 0.15707963267948966;   // π/20
+    StepLen = DefaultStep;
     Rolled = 0;
     TurnAngle = 0;
 }
@@ -62,4 +80,20 @@ void CommitStep()
 bool RollGoesOn()
 {
     return FMul(2, AbscLength) >= std::abs(Rolled);
+}
+
+const std::vector<THomPoint> &PenPath() { return Path; }
+const std::vector<TSegmentFrame> &StandingFrames() { return Standing; }
+
+void RecordPen(THomPoint p)
+{
+    if (Path.empty() || Path.back().x != p.x || Path.back().y != p.y)
+        Path.push_back(p);
+}
+
+void RecordStandingFrame(THomPoint A, THomPoint B)
+{
+    const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
+    if (Standing.empty() || !same(Standing.back().A, A) || !same(Standing.back().B, B))
+        Standing.push_back(TSegmentFrame{A, B});
 }

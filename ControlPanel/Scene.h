@@ -2,6 +2,8 @@
 
 #include "HomTypes.h"
 
+#include <vector>
+
 // The rolling scene: a circle of radius R about the origin and a segment of length 2L on one
 // of its tangents, rolling on it without slipping. A pen sits on an arm of length P·R at
 // right angles to the segment at its first end. One set of variables for the whole program.
@@ -39,3 +41,15 @@ void CommitStep();
 
 // Whether the roll goes on after a commit: until the segment has rolled its whole length.
 bool RollGoesOn();
+
+// What the plane keeps of the scene since the last set-up, for taking it away: the points the
+// trace has been drawn through, each once and in order, and the frames left standing (the
+// set-up's and each roll's last).
+struct TSegmentFrame
+{
+    THomPoint A, B;
+};
+const std::vector<THomPoint> &PenPath();
+const std::vector<TSegmentFrame> &StandingFrames();
+void RecordPen(THomPoint p);                    // unless p is the last point already
+void RecordStandingFrame(THomPoint A, THomPoint B);

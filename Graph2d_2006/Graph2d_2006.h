@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QWidget>
 
+class QAction;
+
 class TImage;
 
 enum class TPenMode { Copy, NotXor };
@@ -70,9 +72,17 @@ public:
     static TMatrix3 RotationAbout(THomPoint C, double A);
     static TMatrix3 RollStepMatrix(THomPoint C, double Rad, double Psi, double Phi, double S);
 
+    // Taking the picture away, from the plane's context menu or its shortcuts.
+    void CopyPicture();
+    void SavePictureAs();                      // asks for a file, then saves
+    bool SavePicture(const QString &path);     // the bitmap, in the format the name ends in
+
+signals:
+    // A file could not be written; the message names it and says why.
+    void Failed(const QString &message);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void BeginCanvas();

@@ -2,12 +2,17 @@
 #include "LineClip.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
+#include "SaveFile.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +45,13 @@ TDraw2D::TDraw2D(QWidget *parent)
     Image1 = new TImage(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 500, 500);
+
+    // The context menu lists the plane's actions, and the control panel adds its own.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    QAction *copy = addAction(QStringLiteral("Copy picture"), this, &TDraw2D::CopyPicture);
+    copy->setShortcut(QKeySequence::Copy);
+    QAction *save = addAction(QStringLiteral("Save picture\u2026"), this, &TDraw2D::SavePictureAs);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
 TDraw2D::~TDraw2D()
@@ -198,13 +210,40 @@ void TDraw2D::closeEvent(QCloseEvent *event)
     QCoreApplication::quit();
 }
 
-void TDraw2D::keyPressEvent(QKeyEvent *event)
+void TDraw2D::CopyPicture()
 {
-    if (event->matches(QKeySequence::Copy)) {
-        // A deep copy: the canvas keeps drawing into the bitmap's own memory, which must
-        // never become shared.
-        QGuiApplication::clipboard()->setImage(Image1->Picture.copy());
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // A deep copy: the canvas keeps drawing into the bitmap's own memory, which must never
+    // become shared.
+    QGuiApplication::clipboard()->setImage(Image1->Picture.copy());
+}
+
+void TDraw2D::SavePictureAs()
+{
+    QStringList filters{QStringLiteral("PNG image (*.png)")};
+    for (const QByteArray &format : QImageWriter::supportedImageFormats())
+        if (format != "png")
+            filters << QStringLiteral("%1 image (*.%2)").arg(QString::fromLatin1(format).toUpper(), QString::fromLatin1(format));
+    QFileDialog dialog(this, QStringLiteral("Save picture"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(QStringLiteral("involute.png"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        SavePicture(dialog.selectedFiles().constFirst());
+}
+
+bool TDraw2D::SavePicture(const QString &path)
+{
+    // The format follows the name's ending; a name ending in anything else gets a PNG.
+    QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        format = "png";
+    const QString failed = SaveFile(path, [&](QIODevice &device) {
+        QImageWriter writer(&device, format);
+        return writer.write(Image1->Picture) ? QString() : writer.errorString();
+    });
+    if (!failed.isEmpty())
+        emit Failed(failed);
+    return failed.isEmpty();
 }

@@ -240,6 +240,9 @@ private slots:
     {
         Draw2D->ClearPlane(255, 255, 255);
         Draw2D->PixelLine({10, 20}, {300, 200}, 0, 100, 0);
+        // A shortcut of the plane's window: the plane is the window in use.
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
         QTest::keyClick(Draw2D, Qt::Key_C, Qt::ControlModifier);
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), QSize(550, 550));

@@ -1,0 +1,101 @@
+#include "Exports.h"
+#include "Graph2d_2006.h"
+#include "SaveFile.h"
+#include "Scene.h"
+
+#include <QIODevice>
+#include <QPainter>
+#include <QPolygonF>
+#include <QSvgGenerator>
+
+#include <charconv>
+
+namespace {
+
+void AppendNumber(QByteArray &out, double v)
+{
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end - digits);
+}
+
+// The world mapping without its rounding to whole pixels.
+QPointF Plane(THomPoint p)
+{
+    return QPointF(Draw2D->KX * p.x + Draw2D->QX, Draw2D->QY - Draw2D->KY * p.y);
+}
+
+QPen PlanePen(QColor colour, int width)
+{
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::SquareCap);   // a pixel line covers both of its end pixels
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void DrawSegmentFrame(QPainter &painter, TSegmentFrame frame)
+{
+    const THomPoint pen = PenPoint(frame.A, frame.B, PenFactor);
+    painter.drawLine(Plane(frame.A), Plane(frame.B));
+    painter.drawLine(Plane(frame.A), Plane(pen));
+}
+
+} // namespace
+
+QByteArray PenPathCsv()
+{
+    QByteArray out("point,x,y\n");
+    out.reserve(out.size() + qsizetype(PenPath().size()) * 48);
+    qsizetype index = 0;
+    for (const THomPoint &p : PenPath()) {
+        out.append(QByteArray::number(index++)).append(',');
+        AppendNumber(out, p.x);
+        out.append(',');
+        AppendNumber(out, p.y);
+        out.append('\n');
+    }
+    return out;
+}
+
+QString WriteCsv(const QString &path)
+{
+    const QByteArray csv = PenPathCsv();
+    return SaveFile(path, [&](QIODevice &device) {
+        return device.write(csv) == csv.size() ? QString() : device.errorString();
+    });
+}
+
+QString WriteSvg(const QString &path)
+{
+    return SaveFile(path, [](QIODevice &device) {
+        const QSize size = Draw2D->Bitmap().size();
+        QSvgGenerator svg;
+        svg.setOutputDevice(&device);
+        svg.setSize(size);
+        svg.setViewBox(QRectF(QPointF(-0.5, -0.5), QSizeF(size)));
+        svg.setTitle(QStringLiteral("Involute"));
+        svg.setDescription(QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return QStringLiteral("the drawing could not be started");
+        painter.fillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), Qt::white);
+        painter.setBrush(Qt::NoBrush);
+
+        painter.setPen(PlanePen(QColor(Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B), 2));
+        painter.drawEllipse(Plane(Centre), Draw2D->KX * Radius, Draw2D->KY * Radius);
+
+        painter.setPen(PlanePen(QColor(0, 100, 0), 1));
+        QPolygonF trace;
+        trace.reserve(qsizetype(PenPath().size()));
+        for (const THomPoint &p : PenPath())
+            trace << Plane(p);
+        painter.drawPolyline(trace);
+
+        painter.setPen(PlanePen(QColor(0, 200, 0), 2));
+        for (const TSegmentFrame &frame : StandingFrames())
+            DrawSegmentFrame(painter, frame);
+        DrawSegmentFrame(painter, TSegmentFrame{LineStart, LineEnd});
+        painter.end();
+        return QString();
+    });
+}

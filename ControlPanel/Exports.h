@@ -1,0 +1,20 @@
+#pragma once
+
+// The scene taken away as files: a vector drawing over the plane's pixels, and the pen's
+// path as numbers. Each returns an empty string, or the report of why the file could not be
+// written.
+
+#include <QByteArray>
+#include <QString>
+
+// The pen's path since the last set-up as CSV: a header `point,x,y`, then one row a point in
+// world units, each number in the shortest form that reads back as the same double.
+QByteArray PenPathCsv();
+
+QString WriteCsv(const QString &path);
+
+// The circle, the frames left standing, the frame where the segment stands now and the pen's
+// path as one polyline, in the plane's pixel coordinates (the world mapping, unrounded), with
+// the plane's colours and widths. Pixel centres fall on whole coordinates, as in the bitmap,
+// so the drawing lies exactly over a picture of the plane.
+QString WriteSvg(const QString &path);
