@@ -3,7 +3,7 @@
 #include "SaveFile.h"
 #include "Scene.h"
 
-#include <QIODevice>
+#include <QBuffer>
 #include <QPainter>
 #include <QPolygonF>
 #include <QSvgGenerator>
@@ -59,25 +59,24 @@ QByteArray PenPathCsv()
 
 QString WriteCsv(const QString &path)
 {
-    const QByteArray csv = PenPathCsv();
-    return SaveFile(path, [&](QIODevice &device) {
-        return device.write(csv) == csv.size() ? QString() : device.errorString();
-    });
+    return SaveFile(path, PenPathCsv());
 }
 
-QString WriteSvg(const QString &path)
+QByteArray DrawingSvg()
 {
-    return SaveFile(path, [](QIODevice &device) {
+    QByteArray out;
+    QBuffer device(&out);
+    device.open(QIODevice::WriteOnly);
+    {
         const QSize size = Draw2D->Bitmap().size();
         QSvgGenerator svg;
         svg.setOutputDevice(&device);
         svg.setSize(size);
+        svg.setResolution(96);   // one pixel of the plane is one CSS pixel
         svg.setViewBox(QRectF(QPointF(-0.5, -0.5), QSizeF(size)));
         svg.setTitle(QStringLiteral("Involute"));
         svg.setDescription(QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return QStringLiteral("the drawing could not be started");
+        QPainter painter(&svg);
         painter.fillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), Qt::white);
         painter.setBrush(Qt::NoBrush);
 
@@ -95,7 +94,11 @@ QString WriteSvg(const QString &path)
         for (const TSegmentFrame &frame : StandingFrames())
             DrawSegmentFrame(painter, frame);
         DrawSegmentFrame(painter, TSegmentFrame{LineStart, LineEnd});
-        painter.end();
-        return QString();
-    });
+    }
+    return out;
+}
+
+QString WriteSvg(const QString &path)
+{
+    return SaveFile(path, DrawingSvg());
 }

@@ -17,4 +17,5 @@ QString WriteCsv(const QString &path);
 // path as one polyline, in the plane's pixel coordinates (the world mapping, unrounded), with
 // the plane's colours and widths. Pixel centres fall on whole coordinates, as in the bitmap,
 // so the drawing lies exactly over a picture of the plane.
+QByteArray DrawingSvg();
 QString WriteSvg(const QString &path);

@@ -21,6 +21,7 @@ namespace {
 
 std::vector<THomPoint> Path;            // the trace's points since the last set-up
 std::vector<TSegmentFrame> Standing;    // frames left on the plane since the last set-up
+double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
 
@@ -39,7 +40,6 @@ void SetUpScene()
     const double steps = std::abs(AbscLength) * 2 / DefaultStep + 3;
     Path.clear();
     Path.reserve(steps < double(MostReserved) ? std::size_t(steps) : MostReserved);
-    Path.push_back(PrevPen);
     Standing.clear();
     Standing.push_back(TSegmentFrame{LineStart, LineEnd});
 }
@@ -49,6 +49,11 @@ void StartRoll()
     StepLen = DefaultStep;
     Rolled = 0;
     TurnAngle = 0;
+    // Each step slides the segment back along its own direction: the angle it had turned
+    // when this roll started, plus what it has turned since. Read from the segment itself,
+    // so that a roll after one that stopped part way round still rolls on the circle.
+    const double sign = AbscLength < 0 ? -1 : 1;
+    StartAngle = std::atan2(-FSub(LineEnd.x, LineStart.x) * sign, FSub(LineEnd.y, LineStart.y) * sign);
 }
 
 THomPoint PenPoint(THomPoint A, THomPoint B, double P)
@@ -64,7 +69,7 @@ THomPoint PenPoint(THomPoint A, THomPoint B, double P)
 
 void StepScene(TMatrix3 &stepMatrix)
 {
-    stepMatrix = TDraw2D::RollStepMatrix(Centre, Radius, 0, TurnAngle, StepLen);
+    stepMatrix = TDraw2D::RollStepMatrix(Centre, Radius, StartAngle, TurnAngle, StepLen);
     NextStart = TDraw2D::TransformPoint(LineStart, stepMatrix);
     NextEnd = TDraw2D::TransformPoint(LineEnd, stepMatrix);
 }

@@ -7,46 +7,53 @@
 
 namespace {
 
-QString Failure(const QString &path, const QString &reason)
+// Writes every byte or fails with the system's reason. A write may take only part of what
+// it is given without any error (a file size limit, a disk filling up), so the rest is
+// written again until the system says why it cannot.
+bool WriteAll(QFileDevice &file, const QByteArray &contents)
 {
-    return QStringLiteral("Cannot write '%1': %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
-// The device's own reason when it has one: it names what the system said.
-QString Reason(const QFileDevice &file, const QString &writerReason)
-{
-    return file.error() != QFileDevice::NoError || writerReason.isEmpty() ? file.errorString() : writerReason;
+    qint64 done = 0;
+    while (done < contents.size()) {
+        const qint64 n = file.write(contents.constData() + done, contents.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 } // namespace
 
-QString SaveFile(const QString &path, const std::function<QString(QIODevice &)> &write)
+QString CannotWrite(const QString &path, const QString &reason)
 {
+    return QStringLiteral("Cannot write '%1': %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString SaveFile(const QString &path, const QByteArray &contents)
+{
+    // Unbuffered, so that a failed write is seen at the write and not lost in a flush.
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+
     // A device or a pipe (/dev/stdout, /dev/full) is written straight to: it cannot be
     // replaced by a finished copy, and renaming a copy over it would destroy it.
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir()) {
         QFile device(path);
-        if (!device.open(QIODevice::WriteOnly))
-            return Failure(path, device.errorString());
-        const QString failed = write(device);
-        device.flush();
-        if (!failed.isEmpty() || device.error() != QFileDevice::NoError)
-            return Failure(path, Reason(device, failed));
+        if (!device.open(mode) || !WriteAll(device, contents))
+            return CannotWrite(path, device.errorString());
         return QString();
     }
 
     // Anything else is written beside the old file and renamed over it only when complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Failure(path, file.errorString());
-    const QString failed = write(file);
-    if (!failed.isEmpty() || file.error() != QFileDevice::NoError) {
-        const QString reason = Reason(file, failed);
+    if (!file.open(mode))
+        return CannotWrite(path, file.errorString());
+    if (!WriteAll(file, contents)) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return Failure(path, reason);
+        return CannotWrite(path, reason);
     }
     if (!file.commit())
-        return Failure(path, file.errorString());
+        return CannotWrite(path, file.errorString());
     return QString();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-#include <functional>
+// Writes contents to the file at path whole or not at all. Returns an empty string once the
+// file is complete, or else the report of the failure, with the file's name and the
+// system's reason. A failure never leaves a partial file and never touches a file that was
+// already there.
+QString SaveFile(const QString &path, const QByteArray &contents);
 
-class QIODevice;
-
-// Writes the file at path whole or not at all. write fills the device it is given and
-// returns an empty string, or why it could not. Returns an empty string once the file is
-// complete, or else the report of the failure with the file's name and the system's reason;
-// a failure never leaves a partial file and never touches a file already there.
-QString SaveFile(const QString &path, const std::function<QString(QIODevice &)> &write);
+// The report of a file that could not be written, for a reason of the caller's.
+QString CannotWrite(const QString &path, const QString &reason);

@@ -5,6 +5,7 @@
 #include "SaveFile.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -239,10 +240,12 @@ bool TDraw2D::SavePicture(const QString &path)
     QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (!QImageWriter::supportedImageFormats().contains(format))
         format = "png";
-    const QString failed = SaveFile(path, [&](QIODevice &device) {
-        QImageWriter writer(&device, format);
-        return writer.write(Image1->Picture) ? QString() : writer.errorString();
-    });
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    const QString failed = writer.write(Image1->Picture) ? SaveFile(path, encoded)
+                                                         : CannotWrite(path, writer.errorString());
     if (!failed.isEmpty())
         emit Failed(failed);
     return failed.isEmpty();

@@ -123,6 +123,29 @@ private slots:
         QVERIFY(n * Pi / 20 > 2 * L && (n - 1) * Pi / 20 <= 2 * L);
     }
 
+    // A roll ending part way round (39 steps of 3°), then another: the second carries on
+    // along the same curve instead of sliding the segment off the circle.
+    void secondRollAfterAPartialOne()
+    {
+        const double R = 3, L = 3;
+        const TSceneTolerance tol{4 * L};
+        SetUp(R, L, 0);
+        TMatrix3 step;
+        int n = 0;
+        for (int roll = 0; roll < 2; ++roll) {
+            StartRoll();
+            do {
+                StepScene(step);
+                CommitStep();
+                ++n;
+                const double phi = n * Pi / 60;
+                QVERIFY2(tol.near(Pt(LineStart), OnRollingLine(R, 0, 0, phi)), qPrintable(QString::number(n)));
+                QVERIFY(tol.near(Pt(LineEnd), OnRollingLine(R, 2 * L, 0, phi)));
+            } while (RollGoesOn());
+            QCOMPARE(n, 39 * (roll + 1));
+        }
+    }
+
     void defaultRollEndsWhereItBegan()
     {
         SetUp(3, 9.42, 0);

@@ -1,0 +1,443 @@
+// Taking the figure away: the plane's menu, the saved picture, the SVG drawing and the CSV
+// path checked against the closed form of the pen's path, failed writes, and stopping a roll
+// with the real Esc key.
+
+#include "ControlPanel.h"
+#include "Exports.h"
+
+#include "TestSupport.h"
+
+#include <QtTest>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <numbers>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// Where rolling without slipping puts the pen: on a circle of radius R about the origin, a
+// tangent turned by φ since it lay on x = R touches it at R·n, n = (cos φ, sin φ), with
+// direction u = (−sin φ, cos φ); the pen, d out from the tangent's first end, stands at
+// (R + d)·n − R·φ·u.
+QPointF PenAt(double R, double d, double phi)
+{
+    const double c = std::cos(phi), s = std::sin(phi);
+    return QPointF((R + d) * c + R * phi * s, (R + d) * s - R * phi * c);
+}
+
+// The default window: 13.75 pixels a unit, the origin at (275, 275).
+QPointF ToPlane(QPointF world) { return QPointF(275 + 13.75 * world.x(), 275 - 13.75 * world.y()); }
+
+double ReadDouble(QByteArrayView text)
+{
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() ? v : std::nan("");
+}
+
+// The points of the first polyline in an SVG file, and the transform it is drawn with.
+QList<QPointF> PolylinePoints(const QString &file, QString *transform)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&f);
+    while (xml.readNextStartElement() || !xml.atEnd()) {
+        if (xml.isStartElement() && xml.name() == QLatin1String("g"))
+            *transform = xml.attributes().value(QLatin1String("transform")).toString();
+        if (xml.isStartElement() && xml.name() == QLatin1String("polyline")) {
+            QList<QPointF> points;
+            const QString all = xml.attributes().value(QLatin1String("points")).toString();
+            for (const QString &pair : all.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QStringList xy = pair.split(QLatin1Char(','));
+                points << QPointF(xy.value(0).toDouble(), xy.value(1).toDouble());
+            }
+            return points;
+        }
+        if (!xml.isStartElement())
+            xml.readNext();
+    }
+    return {};
+}
+
+// The first inked pixel of a, at least margin pixels inside it, with no coloured pixel of b
+// within one pixel, or empty.
+QString UncoveredPixel(const QImage &a, const QImage &b, int darkerThan, int margin = 0)
+{
+    const auto inked = [darkerThan](QRgb c) { return qGray(c) < darkerThan; };
+    for (int y = margin; y < a.height() - margin; ++y)
+        for (int x = margin; x < a.width() - margin; ++x) {
+            if (!inked(a.pixel(x, y)))
+                continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = b.valid(x + dx, y + dy) && qGray(b.pixel(x + dx, y + dy)) < 250;
+            if (!found)
+                return QStringLiteral("(%1, %2)").arg(x).arg(y);
+        }
+    return QString();
+}
+
+QStringList FilesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+class TestExports : public QObject
+{
+    Q_OBJECT
+
+    TControl_Panel *panel = nullptr;
+    QStringList reports;
+    QTemporaryDir dir;
+
+    QString Path(const QString &name) const { return dir.filePath(name); }
+    void Setting() { QTest::mouseClick(panel->Button2, Qt::LeftButton); }
+
+    // The figure the scene rows name: P, then one or two whole default rolls.
+    void RollScene(double P, int rolls)
+    {
+        panel->EditP->setText(QString::number(P));
+        Setting();
+        for (int i = 0; i < rolls; ++i)
+            RollByHand(panel, [](int) {});
+        QVERIFY(reports.isEmpty());
+    }
+
+    // Answers the next file dialog with name, or cancels it when name is empty.
+    void AnswerDialog(const QString &expectedTitle, const QString &name)
+    {
+        QTimer::singleShot(0, this, [=] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), expectedTitle);
+            if (name.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(name);
+            static_cast<QDialog *>(dialog)->accept();   // as the Save button does
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
+        SetFaultSink([this](const QString &text) { reports << text; });
+        QVERIFY(dir.isValid());
+    }
+
+    void init()
+    {
+        reports.clear();
+        panel = new TControl_Panel;
+        QVERIFY(QTest::qWaitForWindowExposed(Draw2D));
+    }
+
+    void cleanup()
+    {
+        delete panel;
+        for (const QString &name : FilesIn(dir.path()))
+            QFile::remove(Path(name));
+    }
+
+    void planeMenu()
+    {
+        QCOMPARE(Draw2D->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QStringList texts;
+        for (const QAction *action : Draw2D->actions())
+            texts << (action->isSeparator() ? QStringLiteral("--") : action->text() + QLatin1Char(' ') + action->shortcut().toString());
+        QCOMPARE(texts, (QStringList{QStringLiteral("Copy picture Ctrl+C"), QStringLiteral("Save picture\u2026 Ctrl+S"),
+                                     QStringLiteral("Export drawing as SVG\u2026 "), QStringLiteral("Export pen path as CSV\u2026 "),
+                                     QStringLiteral("--"), QStringLiteral("Stop roll Esc")}));
+        QCOMPARE(panel->StopAction->shortcutContext(), Qt::ApplicationShortcut);
+        QVERIFY(!panel->StopAction->isEnabled());
+    }
+
+    // Ctrl+S on the plane, through Qt's own dialog.
+    void savedPictureIsTheBitmap()
+    {
+        RollScene(1, 1);
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        AnswerDialog(QStringLiteral("Save picture"), Path(QStringLiteral("figure")));
+        QTest::keyClick(Draw2D, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(reports.isEmpty());
+        // The dialog added the default ending, and the file holds exactly the bitmap.
+        const QImage saved(Path(QStringLiteral("figure.png")), "png");
+        QCOMPARE(saved.size(), QSize(550, 550));
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
+
+        // Another format, chosen by the name's ending.
+        QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("figure.bmp"))));
+        QImageReader bmp(Path(QStringLiteral("figure.bmp")));
+        QCOMPARE(bmp.format(), QByteArray("bmp"));
+        QCOMPARE(bmp.read().convertToFormat(QImage::Format_RGB32), Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void cancelledDialogsDoNothing()
+    {
+        Setting();
+        AnswerDialog(QStringLiteral("Save picture"), QString());
+        Draw2D->SavePictureAs();
+        AnswerDialog(QStringLiteral("Export drawing as SVG"), QString());
+        panel->ExportSvgAs();
+        AnswerDialog(QStringLiteral("Export pen path as CSV"), QString());
+        panel->ExportCsvAs();
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(FilesIn(dir.path()), QStringList());
+    }
+
+    void scenes_data()
+    {
+        QTest::addColumn<double>("P");
+        QTest::addColumn<int>("rolls");
+        QTest::newRow("involute") << 0.0 << 1;
+        QTest::newRow("P=1") << 1.0 << 1;
+        QTest::newRow("second roll") << 0.0 << 2;
+    }
+
+    // Point k of the path is the pen after k steps of π/20 along a circle of radius 3: turned
+    // by kπ/60. A second roll carries on along the same curve.
+    void csvPathIsTheClosedForm_data() { scenes_data(); }
+    void csvPathIsTheClosedForm()
+    {
+        QFETCH(double, P);
+        QFETCH(int, rolls);
+        RollScene(P, rolls);
+        AnswerDialog(QStringLiteral("Export pen path as CSV"), Path(QStringLiteral("path")));
+        panel->ExportCsvAs();
+        QVERIFY(reports.isEmpty());
+
+        QFile file(Path(QStringLiteral("path.csv")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.first(), QByteArray("point,x,y"));
+        QCOMPARE(lines.last(), QByteArray());   // the last row ends its line
+        const int points = int(lines.size()) - 2;
+        QCOMPARE(points, 120 * rolls + 1);
+        QCOMPARE(PenPath().size(), std::size_t(points));
+
+        const double R = 3, d = P * R, size = R + d + R * 2 * Pi * rolls;
+        for (int k = 0; k < points; ++k) {
+            const QList<QByteArray> cells = lines[k + 1].split(',');
+            QCOMPARE(cells.size(), 3);
+            QCOMPARE(cells[0].toInt(), k);
+            const QPointF p(ReadDouble(cells[1]), ReadDouble(cells[2]));
+            // The very doubles computed ...
+            QCOMPARE(p.x(), PenPath()[k].x);
+            QCOMPARE(p.y(), PenPath()[k].y);
+            // ... on the curve.
+            QVERIFY2(QLineF(p, PenAt(R, d, k * Pi / 60)).length() <= 1e-9 * size, qPrintable(QString::number(k)));
+        }
+    }
+
+    void svgDrawingLiesOverThePicture_data() { scenes_data(); }
+    void svgDrawingLiesOverThePicture()
+    {
+        QFETCH(double, P);
+        QFETCH(int, rolls);
+        RollScene(P, rolls);
+        AnswerDialog(QStringLiteral("Export drawing as SVG"), Path(QStringLiteral("drawing")));
+        panel->ExportSvgAs();
+        QVERIFY(reports.isEmpty());
+        const QString file = Path(QStringLiteral("drawing.svg"));
+
+        QSvgRenderer renderer(file);
+        QVERIFY(renderer.isValid());
+        QCOMPARE(renderer.viewBoxF(), QRectF(-0.5, -0.5, 550, 550));
+
+        QString transform;
+        const QList<QPointF> points = PolylinePoints(file, &transform);
+        QCOMPARE(transform, QStringLiteral("matrix(1,0,0,1,0,0)"));
+        QCOMPARE(points.size(), 120 * rolls + 1);
+        for (int k = 0; k < points.size(); ++k)
+            QVERIFY2(QLineF(points[k], ToPlane(PenAt(3, 3 * P, k * Pi / 60))).length() <= 0.01, qPrintable(QString::number(k)));
+
+        // Rendered at the plane's size, it covers what the plane shows and shows nothing else,
+        // but for the trace's pieces that leave the plane: the plane drops them whole, while the
+        // drawing keeps its path in one piece up to the edge. None is longer than 30 pixels.
+        QImage drawn(550, 550, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        painter.end();
+        const QImage shown = Shown(Draw2D);
+        QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
+        QCOMPARE(UncoveredPixel(shown, drawn, 250), QString());
+        QCOMPARE(UncoveredPixel(drawn, shown, 160, 30), QString());
+    }
+
+    void failedWrites_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("where");
+        for (const char *what : {"png", "svg", "csv"}) {
+            const QString w = QLatin1String(what);
+            QTest::newRow(qPrintable(w + QStringLiteral(", unwritable folder"))) << w << QStringLiteral("folder");
+            QTest::newRow(qPrintable(w + QStringLiteral(", full disk"))) << w << QStringLiteral("/dev/full");
+            QTest::newRow(qPrintable(w + QStringLiteral(", write cut short"))) << w << QStringLiteral("limit");
+        }
+    }
+
+    void failedWrites()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, where);
+        RollScene(0, 1);
+
+        QString target = Path(QStringLiteral("old.") + what);
+        QString reason;
+        QTemporaryDir locked;
+        rlimit before{};
+        if (where == QLatin1String("folder")) {
+            // The superuser writes into any folder whatever its mode, but never into sysfs.
+            if (geteuid() == 0) {
+                target = QStringLiteral("/sys/involute-test.") + what;
+            } else {
+                QVERIFY(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
+                target = locked.filePath(QStringLiteral("figure.") + what);
+            }
+        } else if (where == QLatin1String("/dev/full")) {
+            target = where;
+            reason = QStringLiteral("No space left on device");
+        } else {
+            // The file may grow to 100 bytes only: the write fails part way.
+            reason = QStringLiteral("File too large");
+            std::signal(SIGXFSZ, SIG_IGN);
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+            rlimit small = before;
+            small.rlim_cur = 100;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        QFile old(Path(QStringLiteral("old.") + what));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old contents\n") > 0);
+        old.close();
+
+        bool written = true;
+        if (what == QLatin1String("png"))
+            written = Draw2D->SavePicture(target);
+        else if (what == QLatin1String("svg"))
+            written = panel->ExportSvg(target);
+        else
+            written = panel->ExportCsv(target);
+        if (where == QLatin1String("limit"))
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+
+        QVERIFY(!written);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].startsWith(QStringLiteral("Cannot write '%1': ").arg(target)), qPrintable(reports[0]));
+        QVERIFY(reports[0].endsWith(QLatin1Char('.')));
+        if (!reason.isEmpty())
+            QVERIFY2(reports[0].contains(reason), qPrintable(reports[0]));
+        // The old file is as it was, nothing was left beside it, and the device is still one.
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old contents\n"));
+        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("old.") + what});
+        QCOMPARE(FilesIn(locked.path()), QStringList());
+        QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/sys/involute-test.") + what));
+    }
+
+    // Esc, as a user presses it, in the field that has the focus: the roll returns at once,
+    // with the step in progress taken and the final frame drawn where the segment stands.
+    void escStopsARoll()
+    {
+        panel->EditDelka->setText(QStringLiteral("1000"));
+        Setting();
+        panel->EditX1->setFocus();
+        bool enabled = false;
+        int waits = RollByHand(panel, [&](int wait) {
+            enabled = panel->StopAction->isEnabled();
+            if (wait == 5)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QVERIFY(enabled);
+        QCOMPARE(waits, 5);
+        QVERIFY(!panel->StopAction->isEnabled());
+        QVERIFY(reports.isEmpty());
+        const double turned = 5 * Pi / 60;
+        QVERIFY(QLineF(QPointF(LineStart.x, LineStart.y), PenAt(3, 0, turned)).length() < 1e-9 * 3);
+        QVERIFY(QLineF(QPointF(NextStart.x, NextStart.y), PenAt(3, 0, turned)).length() < 1e-9 * 3);
+        QCOMPARE(PenPath().size(), std::size_t(6));
+
+        // The final frame stands there: the segment's pixels, 8 units along it, and its first end.
+        const QPointF along = ToPlane(QPointF(LineStart.x - 8 * std::sin(turned), LineStart.y + 8 * std::cos(turned)));
+        const QImage shown = Shown(Draw2D);
+        QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
+        bool green = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                green |= shown.pixel(int(std::lround(along.x())) + dx, int(std::lround(along.y())) + dy) == qRgb(0, 200, 0);
+        QVERIFY(green);
+
+        // "Start" carries on from there, along the same curve.
+        waits = RollByHand(panel, [&](int wait) {
+            if (wait == 3)
+                QTest::keyClick(Draw2D, Qt::Key_Escape);
+        });
+        QCOMPARE(waits, 3);
+        QCOMPARE(PenPath().size(), std::size_t(9));
+        for (std::size_t k = 0; k < PenPath().size(); ++k)
+            QVERIFY(QLineF(QPointF(PenPath()[k].x, PenPath()[k].y), PenAt(3, 0, k * Pi / 60)).length() < 1e-9 * 3);
+    }
+
+    // A "Start" pressed during a roll runs a roll inside it; Esc ends both.
+    void escStopsNestedRolls()
+    {
+        panel->EditDelka->setText(QStringLiteral("1000"));
+        Setting();
+        bool nested = false;
+        const int waits = RollByHand(panel, [&](int wait) {
+            if (wait == 3)
+                QTimer::singleShot(0, panel, [&] {
+                    nested = true;
+                    QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+                    nested = false;
+                });
+            if (wait == 8) {
+                QVERIFY(nested);
+                QTest::keyClick(panel->EditP, Qt::Key_Escape);
+            }
+        });
+        QCOMPARE(waits, 8);
+        QVERIFY(!nested);
+        QVERIFY(!panel->StopAction->isEnabled());
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
+    }
+
+    // With no roll running Esc does nothing, and the next roll is a whole one.
+    void escWithoutARoll()
+    {
+        panel->EditDelka->setText(QStringLiteral("0.5"));   // seven steps
+        Setting();
+        const QImage before = Draw2D->Bitmap().copy();
+        QTest::keyClick(panel->EditX1, Qt::Key_Escape);
+        QTest::keyClick(Draw2D, Qt::Key_Escape);
+        QCOMPARE(Draw2D->Bitmap(), before);
+        QCOMPARE(RollByHand(panel, [](int) {}), 7);
+        QVERIFY(reports.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestExports)
+#include "tst_exports.moc"
