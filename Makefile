@@ -62,14 +62,17 @@ uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
 	xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt
 
-# Every target built by clang with -pedantic-errors -Werror: standard C++20 only, no
-# compiler extension and no warning. Qt's headers come in as system headers, so only this
-# project's code is held to it.
+# Every target built with -pedantic-errors -Werror: standard C++20 only, no compiler
+# extension and no warning. Both clang and GCC, as each lets through extensions the other
+# reports (clang accepts __int128 silently). Qt's headers come in as system headers, so only
+# this project's code is held to it.
+PEDANTIC_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-pedantic-errors -Werror"
 pedantic: deps
 	$(call install_missing,clang)
-	cmake -S . -B build-pedantic -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS="-pedantic-errors -Werror"
-	cmake --build build-pedantic -j $(JOBS)
+	cmake -S . -B build-pedantic/clang -DCMAKE_CXX_COMPILER=clang++ $(PEDANTIC_FLAGS)
+	cmake --build build-pedantic/clang -j $(JOBS)
+	cmake -S . -B build-pedantic/gcc -DCMAKE_CXX_COMPILER=g++ $(PEDANTIC_FLAGS)
+	cmake --build build-pedantic/gcc -j $(JOBS)
 
 # The Debian package, $(BUILD)/involute_<version>_<arch>.deb; dpkg-shlibdeps (dpkg-dev, which
 # needs `file`) finds its dependencies.
