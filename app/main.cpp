@@ -24,7 +24,9 @@ int main(int argc, char *argv[])
             parser.process(probe);   // prints the answer and exits
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Involute"));   // message boxes' title
+    // No display name is set: Qt would append it to every window title ("Control panel —
+    // Involute"). The desktop file name ties the windows to the menu entry on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.involute.Involute"));
     TControl_Panel panel;
     return app.exec();
 }
