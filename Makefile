@@ -6,20 +6,26 @@ PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libbenchmark-dev fonts-dejav
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench screenshot sanitize fuzz install uninstall clean
+.PHONY: all deps configure build run test bench screenshot sanitize fuzz pedantic package \
+        package-test install uninstall clean
 
 all: build
 
-# Installs only the packages that are missing, and asks apt nothing when none are.
+# $(call install_missing,PACKAGES): installs only those of PACKAGES that are missing, and
+# asks apt nothing when none are.
+define install_missing
+@missing=$$(for p in $(1); do \
+    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+  done); \
+if [ -n "$$missing" ]; then \
+  echo "Installing:" $$missing; \
+  $(SUDO) apt-get update && \
+  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+fi
+endef
+
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
-	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
-	  done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update && \
-	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
-	fi
+	$(call install_missing,$(PACKAGES))
 
 configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -56,6 +62,31 @@ uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
 	xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt
 
+# Every target built with -pedantic-errors -Werror: standard C++20 only, no compiler
+# extension and no warning. Both clang and GCC, as each lets through extensions the other
+# reports (clang accepts __int128 silently). Qt's headers come in as system headers, so only
+# this project's code is held to it.
+PEDANTIC_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-pedantic-errors -Werror"
+pedantic: deps
+	$(call install_missing,clang)
+	cmake -S . -B build-pedantic/clang -DCMAKE_CXX_COMPILER=clang++ $(PEDANTIC_FLAGS)
+	cmake --build build-pedantic/clang -j $(JOBS)
+	cmake -S . -B build-pedantic/gcc -DCMAKE_CXX_COMPILER=g++ $(PEDANTIC_FLAGS)
+	cmake --build build-pedantic/gcc -j $(JOBS)
+
+# The Debian package, $(BUILD)/involute_<version>_<arch>.deb; dpkg-shlibdeps (dpkg-dev, which
+# needs `file`) finds its dependencies.
+package: build
+	$(call install_missing,dpkg-dev file)
+	rm -f $(BUILD)/involute_*.deb
+	cd $(BUILD) && cpack -G DEB
+
+# Checks the package without installing it: lintian, its file list, its dependencies, its
+# menu and software-centre entries, and the packed program's --version.
+package-test: package
+	$(call install_missing,lintian desktop-file-utils appstream)
+	tests/check_package.sh $(BUILD)/involute_*.deb
+
 # The whole project and its tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # stopping at the first report.
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -73,7 +104,7 @@ sanitize: deps
 # fuzz/corpus; what it finds new goes to build-fuzz/corpus.
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	@command -v clang++ >/dev/null || $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y clang libclang-rt-dev
+	$(call install_missing,clang libclang-rt-dev)
 	cmake -S . -B build-fuzz -DINVOLUTE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS)
 	mkdir -p build-fuzz/corpus
@@ -81,4 +112,4 @@ fuzz: deps
 	  -max_len=20000 build-fuzz/corpus fuzz/corpus
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-fuzz build-pedantic

@@ -1,13 +1,14 @@
 #include "FaultReport.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace {
 
+// Titled with the program's name as a reader writes it; the application name is the
+// command's, "involute", and a display name would be appended to every window title.
 void ShowBox(const QString &text)
 {
-    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), text);
+    QMessageBox::critical(nullptr, QStringLiteral("Involute"), text);
 }
 
 TFaultSink &Sink()

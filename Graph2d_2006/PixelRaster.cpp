@@ -168,12 +168,19 @@ void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a,
     if (kFirst > kLast)
         return;
     // Minor offset m and error term e at the first visible step, straight from the line's
-    // equation: m is the ideal offset rounded with halves staying, and e decides the next.
-    // 128 bits, because the products reach 2^65.
+    // equation: m is the ideal offset adv·k/du rounded with halves staying,
+    //     m = floor((2·adv·k + du - 1) / (2·du)),
+    // and e = 2·adv·(k + 1) - du·(2m + 1) decides the next step. 2·adv·k + du - 1 may pass
+    // 2^64, so it is never formed: adv and k are below 2^32, their product fits 64 unsigned
+    // bits, and dividing that by du first leaves a remainder below du, small enough to double.
     qint64 m = 0, e = 2 * adv - du;
     if (du > 0) {
-        m = qint64((__int128(2) * adv * kFirst + du - 1) / (__int128(2) * du));
-        e = qint64(__int128(2) * adv * (kFirst + 1) - __int128(du) * (2 * m + 1));
+        const quint64 product = quint64(adv) * quint64(kFirst);
+        const qint64 whole = qint64(product / quint64(du));      // adv·k = whole·du + rest
+        const qint64 rest = qint64(product % quint64(du));
+        const qint64 up = 2 * rest + du - 1 >= 2 * du ? 1 : 0;   // the rounding of rest/du
+        m = whole + up;
+        e = 2 * rest + 2 * adv - du - 2 * du * up;
     }
     const qint64 low = -(width - 1) / 2;
     for (qint64 k = kFirst; k <= kLast; ++k) {

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <set>
@@ -43,6 +44,77 @@ int CountNot(const QImage &image, TRGB colour)
 }
 
 bool Near(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }
+
+// An unsigned 128-bit number as two 64-bit halves: enough exact arithmetic for the products
+// of a pen line's offsets, which reach 2^65, done here independently of the rasteriser.
+struct TWide
+{
+    quint64 hi = 0, lo = 0;
+    friend bool operator<=(TWide a, TWide b) { return a.hi < b.hi || (a.hi == b.hi && a.lo <= b.lo); }
+};
+
+TWide Times(quint64 a, quint64 b)   // schoolbook, in 32-bit digits
+{
+    const quint64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+    const quint64 low = a0 * b0, mid1 = a1 * b0, mid2 = a0 * b1;
+    const quint64 carry = ((low >> 32) + (mid1 & 0xffffffffu) + (mid2 & 0xffffffffu)) >> 32;
+    return {a1 * b1 + (mid1 >> 32) + (mid2 >> 32) + carry, a * b};
+}
+
+TWide Plus(TWide a, quint64 b)
+{
+    const quint64 lo = a.lo + b;
+    return {a.hi + (lo < a.lo), lo};
+}
+
+// The pixels of the one-pixel line from a to b that fall on an image of the given size, by
+// the line's definition: one pixel per step k of the major axis (the longer one; x when
+// equal), walked from the end with the smaller major coordinate, at the minor offset
+// adv·k/du rounded with halves staying. The offset is the largest m with
+// 2·du·m <= 2·adv·k + du - 1, found by bisection on exact products, not by division.
+Pixels ReferencePenLine(QPoint a, QPoint b, QSize size)
+{
+    const bool steep = std::abs(qint64(b.y()) - a.y()) > std::abs(qint64(b.x()) - a.x());
+    qint64 u0 = steep ? a.y() : a.x(), v0 = steep ? a.x() : a.y();
+    qint64 u1 = steep ? b.y() : b.x(), v1 = steep ? b.x() : b.y();
+    if (u1 < u0) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    const quint64 du = quint64(u1 - u0), adv = quint64(std::abs(v1 - v0));
+    const int uSize = steep ? size.height() : size.width(), vSize = steep ? size.width() : size.height();
+    Pixels pixels;
+    for (int u = 0; u < uSize; ++u) {
+        if (u < u0 || u > u1)
+            continue;
+        const quint64 k = quint64(u - u0);
+        const TWide bound = Plus(Times(2 * adv, k), du == 0 ? 0 : du - 1);
+        quint64 low = 0, high = k;   // adv <= du, so m <= k
+        while (low < high) {
+            const quint64 mid = low + (high - low + 1) / 2;
+            if (Times(2 * du, mid) <= bound)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        const qint64 v = v1 >= v0 ? v0 + qint64(low) : v0 - qint64(low);
+        if (v >= 0 && v < vSize)
+            pixels.insert(steep ? std::pair{int(v), u} : std::pair{u, int(v)});
+    }
+    return pixels;
+}
+
+// The pixels a one-pixel pen line from a to b puts on a white image of the given size.
+Pixels PenLinePixels(QPoint a, QPoint b, QSize size)
+{
+    QImage image(size, QImage::Format_BGR888);
+    image.fill(Qt::white);
+    QImage fixed(size, QImage::Format_ARGB32);
+    fixed.fill(Qt::transparent);
+    uchar *row = nullptr;
+    PenRasterLine(image, row, fixed, a, b, 1, TRGB{0, 200, 0}, TPixelOp::Copy);
+    return PixelsOf(image, TRGB{0, 200, 0});
+}
 
 class PaintCounter : public QObject
 {
@@ -429,6 +501,53 @@ private slots:
         const QLineF expected = visible ? clipped : line;
         QVERIFY2(QLineF(l.p1(), expected.p1()).length() < 1e-6 && QLineF(l.p2(), expected.p2()).length() < 1e-6,
                  qPrintable(QStringLiteral("(%1, %2) to (%3, %4)").arg(l.x1()).arg(l.y1()).arg(l.x2()).arg(l.y2())));
+    }
+
+    // Ends anywhere in the 32-bit range: the visible pixels are exactly those of the whole
+    // line, although the products behind the first visible step need more than 64 bits.
+    void penLineFarEndsExact_data()
+    {
+        QTest::addColumn<QPoint>("a");
+        QTest::addColumn<QPoint>("b");
+        constexpr int Min = std::numeric_limits<int>::min(), Max = std::numeric_limits<int>::max();
+        constexpr int G = 1000000000;
+        QTest::newRow("shallow, ends at ±1e9") << QPoint(-G, -300000000) << QPoint(G, 300000031);
+        QTest::newRow("steep, ends at ±1e9") << QPoint(-200000000, -G) << QPoint(200000043, G);
+        QTest::newRow("steep, reversed") << QPoint(200000043, G) << QPoint(-200000000, -G);
+        // Slope 1/2 with an odd step at column 0: the first visible pixel is a tie.
+        QTest::newRow("slope 1/2, a tie at the edge") << QPoint(Min + 1, 1 - (1 << 30)) << QPoint(Max, 1 << 30);
+        QTest::newRow("almost flat, near a tie") << QPoint(Min, 20) << QPoint(Max, 21);
+        QTest::newRow("almost flat, reversed") << QPoint(Max, 21) << QPoint(Min, 20);
+        QTest::newRow("steep, 32-bit extremes") << QPoint(-7, Min) << QPoint(53, Max);
+        QTest::newRow("steep up, 32-bit extremes") << QPoint(53, Min) << QPoint(-7, Max);
+        QTest::newRow("diagonal, 32-bit extremes") << QPoint(Min, Min) << QPoint(Max, Max);
+        QTest::newRow("anti-diagonal") << QPoint(Min + 40, Max) << QPoint(Max, Min + 40);
+        QTest::newRow("vertical, 32-bit extremes") << QPoint(10, Min) << QPoint(10, Max);
+        QTest::newRow("one end inside") << QPoint(5, 5) << QPoint(Max, G);
+        QTest::newRow("one end inside, steep") << QPoint(30, 40) << QPoint(-G, Min);
+        QTest::newRow("odd slope") << QPoint(Min, -1234567891) << QPoint(Max, 1234567931);
+    }
+    void penLineFarEndsExact()
+    {
+        QFETCH(QPoint, a);
+        QFETCH(QPoint, b);
+        const QSize size(61, 47);
+        const Pixels expected = ReferencePenLine(a, b, size);
+        QVERIFY(!expected.empty());
+        QCOMPARE(PenLinePixels(a, b, size), expected);
+    }
+
+    // The reference and the rasteriser agree on lines whose every pixel is on the image.
+    void penLineMatchesReference()
+    {
+        std::mt19937 random(1234);
+        std::uniform_int_distribution<int> x(0, 60), y(0, 46);
+        for (int n = 0; n < 400; ++n) {
+            const QPoint a(x(random), y(random)), b(x(random), y(random));
+            const Pixels drawn = PenLinePixels(a, b, QSize(61, 47));
+            QCOMPARE(drawn, ReferencePenLine(a, b, QSize(61, 47)));
+            QCOMPARE(int(drawn.size()), std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())) + 1);
+        }
     }
 
     void copyModePaintsThePenColour()

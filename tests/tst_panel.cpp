@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -247,6 +248,29 @@ private slots:
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), QSize(550, 550));
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Without a sink of its own, a fault shows in a message box titled "Involute", although
+    // the application is named after the command, as the program names it.
+    void faultBox()
+    {
+        const TFaultSink testSink = SetFaultSink(nullptr);
+        QCoreApplication::setApplicationName(QStringLiteral("involute"));
+        QString title, text;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        ReportFault(QStringLiteral("'2x' is not a valid number"));
+        SetFaultSink(testSink);
+        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
+        QCOMPARE(title, QStringLiteral("Involute"));
+        QCOMPARE(text, QStringLiteral("'2x' is not a valid number."));
     }
 
     void germanLocale()
