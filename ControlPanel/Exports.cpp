@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
 #include <charconv>
@@ -72,7 +73,6 @@ QByteArray DrawingSvg()
         QSvgGenerator svg;
         svg.setOutputDevice(&device);
         svg.setSize(size);
-        svg.setResolution(96);   // one pixel of the plane is one CSS pixel
         svg.setViewBox(QRectF(QPointF(-0.5, -0.5), QSizeF(size)));
         svg.setTitle(QStringLiteral("Involute"));
         svg.setDescription(QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
@@ -95,7 +95,14 @@ QByteArray DrawingSvg()
             DrawSegmentFrame(painter, frame);
         DrawSegmentFrame(painter, TSegmentFrame{LineStart, LineEnd});
     }
-    return out;
+    // The generator gives the size in millimetres, which no number of its decimals turns back
+    // into exactly 550 pixels (a viewer draws 551); it is given in pixels instead.
+    const QSize size = Draw2D->Bitmap().size();
+    static const QRegularExpression millimetres(QStringLiteral("^<svg width=\"[0-9.]+mm\" height=\"[0-9.]+mm\""),
+                                                QRegularExpression::MultilineOption);
+    QString text = QString::fromUtf8(out);
+    text.replace(millimetres, QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()));
+    return text.toUtf8();
 }
 
 QString WriteSvg(const QString &path)

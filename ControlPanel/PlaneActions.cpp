@@ -1,25 +1,10 @@
 #include "ControlPanel.h"
 #include "Exports.h"
+#include "SaveDialog.h"
 
 #include <QAction>
-#include <QFileDialog>
 
 namespace {
-
-// Qt's own save dialog; an empty name when it was cancelled.
-QString AskFileName(QWidget *parent, const QString &title, const QString &filter,
-                    const QString &suffix)
-{
-    QFileDialog dialog(parent, title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(QStringLiteral("involute.") + suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
 
 bool Reported(const QString &failure)
 {
@@ -50,16 +35,16 @@ void TControl_Panel::AddPlaneActions()
 
 void TControl_Panel::ExportSvgAs()
 {
-    const QString path = AskFileName(Draw2D, QStringLiteral("Export drawing as SVG"),
-                                     QStringLiteral("SVG drawing (*.svg)"), QStringLiteral("svg"));
+    const QString path = AskSaveName(Draw2D, QStringLiteral("Export drawing as SVG"),
+                                     {QStringLiteral("SVG drawing (*.svg)")}, QStringLiteral("svg"));
     if (!path.isEmpty())
         ExportSvg(path);
 }
 
 void TControl_Panel::ExportCsvAs()
 {
-    const QString path = AskFileName(Draw2D, QStringLiteral("Export pen path as CSV"),
-                                     QStringLiteral("CSV table (*.csv)"), QStringLiteral("csv"));
+    const QString path = AskSaveName(Draw2D, QStringLiteral("Export pen path as CSV"),
+                                     {QStringLiteral("CSV table (*.csv)")}, QStringLiteral("csv"));
     if (!path.isEmpty())
         ExportCsv(path);
 }

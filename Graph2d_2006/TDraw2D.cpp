@@ -2,11 +2,11 @@
 #include "LineClip.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
+#include "SaveDialog.h"
 #include "SaveFile.h"
 
 #include <QAction>
 #include <QBuffer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -224,14 +224,9 @@ void TDraw2D::SavePictureAs()
     for (const QByteArray &format : QImageWriter::supportedImageFormats())
         if (format != "png")
             filters << QStringLiteral("%1 image (*.%2)").arg(QString::fromLatin1(format).toUpper(), QString::fromLatin1(format));
-    QFileDialog dialog(this, QStringLiteral("Save picture"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    dialog.selectFile(QStringLiteral("involute.png"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SavePicture(dialog.selectedFiles().constFirst());
+    const QString path = AskSaveName(this, QStringLiteral("Save picture"), filters, QStringLiteral("png"));
+    if (!path.isEmpty())
+        SavePicture(path);
 }
 
 bool TDraw2D::SavePicture(const QString &path)

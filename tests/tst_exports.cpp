@@ -264,6 +264,7 @@ private slots:
         QSvgRenderer renderer(file);
         QVERIFY(renderer.isValid());
         QCOMPARE(renderer.viewBoxF(), QRectF(-0.5, -0.5, 550, 550));
+        QCOMPARE(renderer.defaultSize(), QSize(550, 550));
 
         QString transform;
         const QList<QPointF> points = PolylinePoints(file, &transform);
