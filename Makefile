@@ -2,7 +2,7 @@
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
-PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
+PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libgif-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -46,11 +46,12 @@ bench: build
 	$(BUILD)/bench/roll_probe 1 10
 
 # The README's pictures: both windows after a default roll, and after one with P = 1,
-# rendered headless.
+# rendered headless; and the default roll as an animation, through the command line.
 screenshot: build
 	mkdir -p docs
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/involute_screenshot docs/screenshot.png 0
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/involute_screenshot docs/screenshot-pen.png 1
+	$(BUILD)/app/involute --gif docs/roll.gif
 
 # Installs into PREFIX (default /usr/local): the program, its menu entry and its icon. The
 # list of installed files is kept in $(BUILD)/install_manifest.txt for `make uninstall`.

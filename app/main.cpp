@@ -1,32 +1,51 @@
+#include "CommandLine.h"
 #include "ControlPanel.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("involute"));
     QCoreApplication::setApplicationVersion(QStringLiteral(INVOLUTE_VERSION));
+    TCommandLine line;
     {
-        // --help and --version answer on a machine with no display: they are read with a
-        // core application, before the window system is opened. Anything else waits for
-        // the GUI application, which first takes out Qt's own options (-platform, ...).
+        // Read before the window system is opened, so that --help, --version and bad
+        // input are answered on a machine with no display, and no window opens for them.
         QCoreApplication probe(argc, argv);
-        QCommandLineParser parser;
-        parser.setApplicationDescription(QStringLiteral(
-            "A segment rolling without slipping around a circle, tracing the involute."));
-        parser.addHelpOption();
-        parser.addVersionOption();
-        const bool answered = parser.parse(QCoreApplication::arguments())
-            && (parser.isSet(QStringLiteral("version")) || parser.isSet(QStringLiteral("help"))
-                || parser.isSet(QStringLiteral("help-all")));
-        if (answered)
-            parser.process(probe);   // prints the answer and exits
+        line = ParseCommandLine(QCoreApplication::arguments());
     }
+    switch (line.kind) {
+    case TCommandLine::TKind::Help:
+    case TCommandLine::TKind::Version:
+        std::fputs(qPrintable(line.text), stdout);
+        return 0;
+    case TCommandLine::TKind::BadInput:
+        std::fprintf(stderr, "%s\n", qPrintable(line.text));
+        return 2;
+    case TCommandLine::TKind::Render:
+        // Only files are made: no display is needed, and none is used.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        break;
+    case TCommandLine::TKind::Run:
+        break;
+    }
+
     QApplication app(argc, argv);
     // No display name is set: Qt would append it to every window title ("Control panel —
     // Involute"). The desktop file name ties the windows to the menu entry on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.involute.Involute"));
     TControl_Panel panel;
+    const QString fault = FillPanel(panel, line);
+    if (line.kind == TCommandLine::TKind::Render) {
+        if (!fault.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(fault));
+            return 1;
+        }
+        return RenderHeadless(panel, line.job);
+    }
+    if (!fault.isEmpty())
+        ReportFault(fault.chopped(1));
     return app.exec();
 }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPointF>
 #include <QScreen>
 #include <QPushButton>
 #include <QString>
@@ -15,7 +16,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 // The colour of one pixel of the plane's bitmap, read from its bytes.
 inline TRGB At(const QImage &image, int x, int y)
@@ -81,4 +84,34 @@ inline int RollByHand(TControl_Panel *panel, const std::function<void(int)> &atW
     ticker.start();
     QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
     return waits;
+}
+
+// Where rolling without slipping puts the pen: on a circle of radius R about the origin, a
+// tangent turned by φ since it lay on x = R touches it at R·n, n = (cos φ, sin φ), with
+// direction u = (−sin φ, cos φ); the pen, d out from the tangent's first end, stands at
+// (R + d)·n − R·φ·u. With d = 0 this is the involute of the circle.
+inline QPointF PenAt(double R, double d, double phi)
+{
+    const double c = std::cos(phi), s = std::sin(phi);
+    return QPointF((R + d) * c + R * phi * s, (R + d) * s - R * phi * c);
+}
+
+// The pen's path from φ = 0 to turn, in pixels of the default window (13.75 pixels a unit,
+// the origin at (275, 275)), a point every thousandth of a radian.
+inline std::vector<QPointF> PenPathPixels(double R, double d, double turn)
+{
+    std::vector<QPointF> path;
+    for (double phi = 0; phi <= turn; phi += 0.001) {
+        const QPointF p = PenAt(R, d, phi);
+        path.emplace_back(275 + 13.75 * p.x(), 275 - 13.75 * p.y());
+    }
+    return path;
+}
+
+inline double DistanceTo(QPointF p, const std::vector<QPointF> &points)
+{
+    double best = 1e9;
+    for (QPointF q : points)
+        best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
+    return best;
 }

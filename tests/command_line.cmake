@@ -12,7 +12,8 @@ execute_process(COMMAND ${PROGRAM} --help RESULT_VARIABLE code OUTPUT_VARIABLE h
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "--help: exit ${code}, errors '${err}'")
 endif()
-# Option lines start with blanks and a dash; their names end at a blank, a comma or a '<'.
+# Option lines start with blanks and a dash; their names start with a letter (a wrapped
+# description may start with a negative number) and end at a blank, a comma or a '<'.
 string(REGEX MATCHALL "\n +-[^\n]*" lines "\n${help}")
 file(READ ${MANPAGE} page)
 string(REPLACE "\\-" "-" page "${page}")   # roff writes a hyphen as \-
@@ -20,7 +21,7 @@ set(count 0)
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^\n +" "" line "${line}")
   string(REGEX REPLACE "  .*" "" names "${line}")         # the description follows two blanks
-  string(REGEX MATCHALL "--?[A-Za-z0-9?][-A-Za-z0-9]*|-\\?" options "${names}")
+  string(REGEX MATCHALL "--?[A-Za-z?][-A-Za-z0-9]*|-\\?" options "${names}")
   foreach(option IN LISTS options)
     math(EXPR count "${count} + 1")
     string(REGEX REPLACE "([][?+*.^$\\\\])" "\\\\\\1" pattern "${option}")

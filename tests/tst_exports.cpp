@@ -29,16 +29,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// Where rolling without slipping puts the pen: on a circle of radius R about the origin, a
-// tangent turned by φ since it lay on x = R touches it at R·n, n = (cos φ, sin φ), with
-// direction u = (−sin φ, cos φ); the pen, d out from the tangent's first end, stands at
-// (R + d)·n − R·φ·u.
-QPointF PenAt(double R, double d, double phi)
-{
-    const double c = std::cos(phi), s = std::sin(phi);
-    return QPointF((R + d) * c + R * phi * s, (R + d) * s - R * phi * c);
-}
-
 // The default window: 13.75 pixels a unit, the origin at (275, 275).
 QPointF ToPlane(QPointF world) { return QPointF(275 + 13.75 * world.x(), 275 - 13.75 * world.y()); }
 

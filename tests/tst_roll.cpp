@@ -30,28 +30,6 @@ std::vector<QPoint> PixelsOf(const QImage &image, TRGB colour)
     return found;
 }
 
-// The pen's path in pixels of the default window (13.75 pixels a unit, origin at 275, 275),
-// from the closed form of rolling without slipping: a pen d out from the first end of a
-// tangent turned by φ stands at (R + d)(cos φ, sin φ) − Rφ(−sin φ, cos φ).
-std::vector<QPointF> PenPath(double R, double d, double turn)
-{
-    std::vector<QPointF> path;
-    for (double phi = 0; phi <= turn; phi += 0.001) {
-        const double x = (R + d) * std::cos(phi) + R * phi * std::sin(phi);
-        const double y = (R + d) * std::sin(phi) - R * phi * std::cos(phi);
-        path.emplace_back(275 + 13.75 * x, 275 - 13.75 * y);
-    }
-    return path;
-}
-
-double Distance(QPointF p, const std::vector<QPointF> &points)
-{
-    double best = 1e9;
-    for (QPointF q : points)
-        best = std::min(best, QLineF(p, q).length());
-    return best;
-}
-
 // A column of pixels on which a frame's segment shows, around x, between two rows.
 bool GreenColumn(const QImage &image, int x, int top, int bottom)
 {
@@ -77,16 +55,16 @@ class TestRoll : public QObject
 
     void CheckTrace(double R, double d)
     {
-        const std::vector<QPointF> path = PenPath(R, d, 2 * Pi);
+        const std::vector<QPointF> path = PenPathPixels(R, d, 2 * Pi);
         const std::vector<QPoint> trace = PixelsOf(Plane(), Trace);
         QVERIFY(trace.size() > 200);
         // Every trace pixel lies on the path ...
         for (QPoint p : trace)
-            QVERIFY2(Distance(p, path) <= 1.5, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+            QVERIFY2(DistanceTo(p, path) <= 1.5, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
         // ... and the path is covered from end to end.
         std::vector<QPointF> pixels(trace.begin(), trace.end());
         for (std::size_t i = 0; i < path.size(); i += 10)
-            QVERIFY2(Distance(path[i], pixels) <= 1.5, qPrintable(QString::number(i)));
+            QVERIFY2(DistanceTo(path[i], pixels) <= 1.5, qPrintable(QString::number(i)));
         // Nothing the frames drew over the trace turned it another colour.
         QVERIFY(PixelsOf(Plane(), TRGB{255, 83, 255}).empty());
     }

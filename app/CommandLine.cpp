@@ -1,0 +1,164 @@
+#include "CommandLine.h"
+#include "ControlPanel.h"
+
+#include <QCommandLineParser>
+#include <QLineEdit>
+#include <QSlider>
+
+namespace {
+
+constexpr int MostRolls = 1000;
+
+struct TFieldOption
+{
+    QStringList names;
+    const char *field;        // the panel's field it fills
+    const char *description;
+};
+
+const TFieldOption FieldOptions[] = {
+    {{QStringLiteral("x1")}, "EditX1", "The world window's left x (\"x\" from; default -20)."},
+    {{QStringLiteral("x2")}, "EditX2", "The world window's right x (\"x\" to; default 20)."},
+    {{QStringLiteral("y1")}, "EditY1", "The world window's lower y (default -20); the upper y follows."},
+    {{QStringLiteral("R"), QStringLiteral("radius")}, "EditR0", "The circle's radius R (default 3)."},
+    {{QStringLiteral("L"), QStringLiteral("half-length")}, "EditDelka", "Half the segment's length, L (default 9.42)."},
+    {{QStringLiteral("P"), QStringLiteral("pen")}, "EditP", "The pen arm as a multiple of R (default 0: the involute)."},
+};
+
+// Qt's own options, which the application takes out of the arguments itself.
+const char *const QtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                      "qwindowgeometry", "qwindowicon", "qwindowtitle", "style",
+                                      "stylesheet", "session", "display", "geometry", "title", "name"};
+const char *const QtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+QString Dashed(const QString &name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
+
+TCommandLine Bad(const QString &text)
+{
+    TCommandLine line;
+    line.kind = TCommandLine::TKind::BadInput;
+    line.text = QStringLiteral("involute: ") + text;
+    return line;
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    // -R, -L and -P are written with one dash, as Qt's own -platform and -style are.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "A segment rolling without slipping around a circle, tracing the involute.\n"
+        "Without an output option the windows open with the values given in the panel's fields.\n"
+        "With one, the figure is rendered without a window: \"Setting\", then whole rolls at full\n"
+        "speed, then the files; the program exits with 0, or 1 after a fault."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+
+    for (const TFieldOption &o : FieldOptions)
+        parser.addOption(QCommandLineOption(o.names, QString::fromUtf8(o.description), QStringLiteral("number")));
+    const QCommandLineOption speed(QStringLiteral("speed"),
+        QStringLiteral("The speed slider, 1 (a frame every 40 ms) to 10 (every 400 ms)."), QStringLiteral("1..10"));
+    const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Render the plane's picture to a PNG file."), QStringLiteral("file"));
+    const QCommandLineOption svg(QStringLiteral("svg"), QStringLiteral("Render the drawing to an SVG file."), QStringLiteral("file"));
+    const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Render the pen's path to a CSV file."), QStringLiteral("file"));
+    const QCommandLineOption gif(QStringLiteral("gif"),
+        QStringLiteral("Render the rolls as an animated GIF, a picture a frame at the pace of --speed."), QStringLiteral("file"));
+    const QCommandLineOption rolls(QStringLiteral("rolls"),
+        QStringLiteral("How many rolls to render, as pressing \"Start\" so often (default 1; 0: the set-up alone)."),
+        QStringLiteral("n"));
+    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls})
+        parser.addOption(o);
+    for (const char *name : QtValueOptions) {
+        QCommandLineOption o(QLatin1String(name), QString(), QStringLiteral("value"));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+    for (const char *name : QtFlagOptions) {
+        QCommandLineOption o{QString::fromLatin1(name)};
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+
+    if (!parser.parse(arguments))
+        return Bad(parser.errorText());
+    TCommandLine line;
+    if (parser.isSet(help)) {
+        line.kind = TCommandLine::TKind::Help;
+        line.text = parser.helpText();
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.kind = TCommandLine::TKind::Version;
+        line.text = QStringLiteral("involute %1\n").arg(QCoreApplication::applicationVersion());
+        return line;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return Bad(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+
+    for (const TFieldOption &o : FieldOptions) {
+        if (!parser.isSet(o.names.constFirst()))
+            continue;
+        const QString text = parser.value(o.names.constFirst());
+        const QString option = Dashed(o.names.constLast());
+        try {
+            ReadNumber(text);   // read as the panel will read it
+        } catch (const std::exception &e) {
+            const QString why = QString::fromUtf8(e.what());
+            return Bad(why.contains(text) && !text.isEmpty() ? QStringLiteral("%1: %2").arg(option, why)
+                                                             : QStringLiteral("%1 '%2': %3").arg(option, text, why));
+        }
+        line.fields.append({QLatin1String(o.field), text});
+    }
+    const auto integer = [&](const QCommandLineOption &o, int low, int high, int *value) {
+        bool ok = false;
+        *value = parser.value(o).toInt(&ok);
+        if (ok && *value >= low && *value <= high)
+            return QString();
+        return QStringLiteral("--%1 '%2': not a whole number from %3 to %4")
+            .arg(o.names().constFirst(), parser.value(o)).arg(low).arg(high);
+    };
+    if (parser.isSet(speed)) {
+        const QString wrong = integer(speed, 1, 10, &line.speed);
+        if (!wrong.isEmpty())
+            return Bad(wrong);
+    }
+    if (parser.isSet(rolls)) {
+        const QString wrong = integer(rolls, 0, MostRolls, &line.job.rolls);
+        if (!wrong.isEmpty())
+            return Bad(wrong);
+    }
+    line.job.png = parser.value(png);
+    line.job.svg = parser.value(svg);
+    line.job.csv = parser.value(csv);
+    line.job.gif = parser.value(gif);
+    for (const QCommandLineOption &o : {png, svg, csv, gif})
+        if (parser.isSet(o) && parser.value(o).isEmpty())
+            return Bad(QStringLiteral("--%1: the file's name is empty").arg(o.names().constFirst()));
+    const bool renders = !(line.job.png + line.job.svg + line.job.csv + line.job.gif).isEmpty();
+    if (parser.isSet(rolls) && !renders)
+        return Bad(QStringLiteral("--rolls: only with --png, --svg, --csv or --gif"));
+    line.kind = renders ? TCommandLine::TKind::Render : TCommandLine::TKind::Run;
+    return line;
+}
+
+QString FillPanel(TControl_Panel &panel, const TCommandLine &line)
+{
+    bool scale = false;
+    for (const auto &[name, text] : line.fields) {
+        if (auto *field = panel.findChild<QLineEdit *>(name))
+            field->setText(text);
+        scale |= name == QLatin1String("EditX1") || name == QLatin1String("EditX2") || name == QLatin1String("EditY1");
+    }
+    if (line.speed)
+        panel.TrackBar1->setValue(line.speed);
+    if (!scale)
+        return QString();
+    try {
+        panel.SetY2();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what()) + QLatin1Char('.');
+    }
+    return QString();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// The program's command line: what it asks for, read without opening a window.
+
+#include "Headless.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TControl_Panel;
+
+struct TCommandLine
+{
+    enum class TKind { Run, Render, Help, Version, BadInput };
+    TKind kind = TKind::Run;
+    QString text;                        // the help, the version, or what is wrong (one line)
+    QList<QPair<QString, QString>> fields;   // the panel's field by name, and its text
+    int speed = 0;                       // the slider, 1..10; 0 leaves it as it is
+    TRenderJob job;                      // for Render
+};
+
+// Reads the arguments, the program's name first. Qt's own options (-platform, -style, ...)
+// are let through for the application to take.
+TCommandLine ParseCommandLine(const QStringList &arguments);
+
+// Puts the values into the panel's fields and slider; the upper y is computed as leaving a
+// scale field does. Returns the fault that computation raised, or an empty string.
+QString FillPanel(TControl_Panel &panel, const TCommandLine &line);
