@@ -1,11 +1,15 @@
 // Micro-benchmarks of the plane and the roll: clearing against memset, one frame's work with
-// its repaint, and whole rolls computed without waiting. Run by `make bench`.
+// its repaint, whole rolls computed without waiting, headless renderings with and without
+// the GIF, and the command line's whole process. Run by `make bench`.
 
 #include "ControlPanel.h"
+#include "Headless.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -160,6 +164,42 @@ void Roll(benchmark::State &state)
     state.counters["steps"] = double(steps) / double(state.iterations());
 }
 BENCHMARK(Roll)->Arg(942)->Arg(100000)->ArgName("L_x100");
+
+// "Setting", one whole roll at full speed and the files, in this process, written to
+// /dev/null: a PNG alone, or a GIF of every frame as well. The difference is the GIF's cost.
+void HeadlessRender(benchmark::State &state)
+{
+    const QString halfLength = QString::number(double(state.range(0)) / 100);
+    const bool gif = state.range(1) != 0;
+    TControl_Panel panel;
+    panel.EditDelka->setText(halfLength);
+    TRenderJob job;
+    job.png = QStringLiteral("/dev/null");
+    if (gif)
+        job.gif = QStringLiteral("/dev/null");
+    for (auto _ : state)
+        if (RenderHeadless(panel, job) != 0)
+            state.SkipWithError("the rendering failed");
+}
+BENCHMARK(HeadlessRender)->Args({942, 0})->Args({942, 1})->Args({10000, 0})->Args({10000, 1})
+    ->ArgNames({"L_x100", "gif"})->Unit(benchmark::kMillisecond);
+
+// The program as a command, start to exit: --version is the floor any process of it pays
+// (loading Qt, no window system); --png renders the default roll without a display.
+void Process(benchmark::State &state)
+{
+    const QStringList arguments = state.range(0) == 0
+        ? QStringList{QStringLiteral("--version")}
+        : QStringList{QStringLiteral("--png"), QStringLiteral("/dev/null")};
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(INVOLUTE_BINARY), arguments);
+        if (!child.waitForFinished(30000) || child.exitCode() != 0)
+            state.SkipWithError("the program failed");
+    }
+}
+BENCHMARK(Process)->Arg(0)->Arg(1)->ArgName("png")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
