@@ -30,7 +30,7 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
 
 echo "== dependencies"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libgif7 qt6-qpa-plugins; do
   grep -qw "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
