@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QWidget>
 
+class QAction;
 class TImage;
 
 enum class TPenMode { Copy, NotXor };
@@ -73,9 +74,14 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void BeginCanvas();
+    // Centres the picture in the window, enlarged by the largest whole number that fits, or
+    // shrunk to fit a window smaller than it.
+    void PlaceView();
     // Marking what changed in the bitmap for the next repaint: a line's part on the image,
     // an area (returned as clipped to the image).
     void MarkLine(QPoint a, QPoint b, int margin);
@@ -86,6 +92,7 @@ private:
     QImage Fixed;      // the pixels written by PixelLine, opaque in their colour
     TPenMode Mode = TPenMode::Copy;
     int Width = 1;
+    QAction *FullScreenAction = nullptr;
 };
 
 // The plane window, created by the control panel at start-up.

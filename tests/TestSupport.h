@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 // The colour of one pixel of the plane's bitmap, read from its bytes.
@@ -59,6 +61,44 @@ inline QString Mismatch(const QImage &shown, const QImage &picture)
         for (int x = 0; x < expected.width(); ++x)
             if ((s[x] & 0xffffff) != (e[x] & 0xffffff) && differ++ == 0)
                 first = QPoint(x, y);
+    }
+    if (differ == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, the first at (%2, %3)").arg(differ).arg(first.x()).arg(first.y());
+}
+
+// The bitmap as a view enlarged by a whole number shows it: each pixel an n × n square.
+inline QImage Enlarged(const QImage &bitmap, int n)
+{
+    const QImage source = bitmap.convertToFormat(QImage::Format_RGB32);
+    QImage view(source.width() * n, source.height() * n, QImage::Format_RGB32);
+    for (int y = 0; y < view.height(); ++y) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(y / n));
+        QRgb *to = reinterpret_cast<QRgb *>(view.scanLine(y));
+        for (int x = 0; x < view.width(); ++x)
+            to[x] = from[x / n];
+    }
+    return view;
+}
+
+// Where the part of what a window shows inside rect differs from the picture by more than
+// tolerance levels in a channel, as "N pixels differ, the first at (x, y)", or empty.
+inline QString Mismatch(const QImage &shown, const QRect &rect, const QImage &picture, int tolerance)
+{
+    if (!shown.rect().contains(rect) || picture.size() != rect.size())
+        return QStringLiteral("the window shows only %1 x %2").arg(shown.width()).arg(shown.height());
+    const QImage expected = picture.convertToFormat(QImage::Format_RGB32);
+    long differ = 0;
+    QPoint first;
+    for (int y = 0; y < rect.height(); ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(shown.constScanLine(rect.top() + y)) + rect.left();
+        const QRgb *e = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        for (int x = 0; x < rect.width(); ++x) {
+            const int d = std::max({std::abs(qRed(s[x]) - qRed(e[x])), std::abs(qGreen(s[x]) - qGreen(e[x])),
+                                    std::abs(qBlue(s[x]) - qBlue(e[x]))});
+            if (d > tolerance && differ++ == 0)
+                first = rect.topLeft() + QPoint(x, y);
+        }
     }
     if (differ == 0)
         return QString();
