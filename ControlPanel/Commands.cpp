@@ -1,5 +1,6 @@
 #include "ControlPanel.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QSlider>
@@ -27,12 +28,21 @@ void TControl_Panel::CircleDraw()
     Draw2D->PenCircle(Centre, Radius, Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B);
     SetUpScene();
     DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
-    if (!Timer1->isActive())
+    if (!Timer1->isActive() && !Paused)
         Timer1->start();
 }
 
 void TControl_Panel::Roll()
 {
+    // However the roll ends: its last step, a fault, or the program ending.
+    struct Running
+    {
+        TControl_Panel *panel;
+        ~Running() { panel->RollEnded(); }
+    } running{this};
+    ++RollsRunning;
+    UpdateRollActions();
+
     Draw2D->show();
     StartRoll();
     do {
@@ -48,15 +58,64 @@ void TControl_Panel::Roll()
     DrawFrame(NextStart, NextEnd, 0, 200, 0, PenFactor);
 }
 
+void TControl_Panel::RollEnded()
+{
+    // A pause ends with the last roll it held, so that the next one runs at its pace.
+    if (--RollsRunning == 0 && Paused)
+        PauseResume();
+    UpdateRollActions();
+}
+
+void TControl_Panel::UpdateRollActions()
+{
+    PauseAction->setEnabled(RollsRunning > 0);
+    PauseAction->setText(Paused ? QStringLiteral("Resume roll") : QStringLiteral("Pause roll"));
+    StepAction->setEnabled(Paused);
+}
+
+void TControl_Panel::PauseResume()
+{
+    Paused = !Paused;
+    StepsAsked = 0;
+    if (Paused) {
+        // Nothing to wake the thread for until the user acts.
+        Timer1->stop();
+    } else {
+        // A full interval at the slider's pace before the next frame.
+        Timer1->setInterval(TrackBar1->value() * 40);
+        TickFlag = false;
+        Timer1->start();
+    }
+    UpdateRollActions();
+}
+
+void TControl_Panel::StepOnce()
+{
+    if (Paused)
+        ++StepsAsked;
+}
+
 void WaitTick()
 {
     // Every control stays live while we wait; between events the thread sleeps. Only a
-    // running timer ends the wait, so a roll never waits on one that was never started.
-    if (!Control_Panel->Timer1->isActive())
-        Control_Panel->Timer1->start();
+    // running timer ends the wait, so a roll never waits on one that was never started;
+    // a paused roll waits with its timer stopped.
+    TControl_Panel *panel = Control_Panel;
+    if (!panel->Timer1->isActive() && !panel->Paused)
+        panel->Timer1->start();
     TickFlag = false;
-    while (!TickFlag && Draw2D->isVisible())
+    for (;;) {
+        // "Exit" and closing the plane hide it: the program is ending.
+        if (!Draw2D->isVisible())
+            return;
+        if (TickFlag && !panel->Paused)
+            return;
+        if (panel->StepsAsked > 0) {
+            --panel->StepsAsked;
+            return;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void TControl_Panel::Timer1Timer()

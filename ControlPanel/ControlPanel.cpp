@@ -1,5 +1,6 @@
 #include "ControlPanel.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -118,6 +119,22 @@ TControl_Panel::TControl_Panel(QWidget *parent)
         widget->setAccessibleName(QLatin1String(name));
 
     Setting();
+
+    // Keys on the plane, for a lesson in front of a class; they work while the plane is the
+    // active window, and the plane's menu lists them.
+    const auto planeAction = [this](const char *text, Qt::Key key, void (TControl_Panel::*handler)()) {
+        auto *action = new QAction(QString::fromLatin1(text), this);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        Draw2D->addAction(action);
+        return action;
+    };
+    PauseAction = planeAction("Pause roll", Qt::Key_Space, &TControl_Panel::PauseResume);
+    StepAction = planeAction("Step", Qt::Key_Right, &TControl_Panel::StepOnce);
+    ShowPanelAction = planeAction("Show control panel", Qt::Key_F9, &TControl_Panel::ShowPanel);
+    UpdateRollActions();
+
     show();
 }
 
@@ -148,6 +165,15 @@ void TControl_Panel::SetY2()
                               Draw2D->ImageWidth()),
                          Draw2D->WinY1);
     EditY2->setText(FormatFixed2(Draw2D->WinY2));
+}
+
+void TControl_Panel::ShowPanel()
+{
+    // Closing the panel only hides it; a window manager keeps its place while hidden.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TControl_Panel::Exit()

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,6 +37,17 @@ public:
     QSlider *TrackBar1 = nullptr;
     QTimer *Timer1 = nullptr;
 
+    // On the plane, for showing a roll to a class: its menu and keys.
+    QAction *PauseAction = nullptr;       // "Pause roll" / "Resume roll", Space
+    QAction *StepAction = nullptr;        // "Step", Right: one frame while paused
+    QAction *ShowPanelAction = nullptr;   // "Show control panel", F9
+
+    // The roll's pacing beyond the ticks: rolls running (a roll started in another's wait
+    // nests), whether they are paused, and the single steps asked for and not yet taken.
+    int RollsRunning = 0;
+    bool Paused = false;
+    int StepsAsked = 0;
+
     // Event handlers.
     void Setting();       // creation: makes and places the plane window
     void CircleDraw();    // "Setting": clears the plane, draws the circle and the segment
@@ -43,9 +55,16 @@ public:
     void SetY2();         // leaving a scale field: the upper y that keeps both scales equal
     void Exit();          // "Exit"
     void Timer1Timer();   // every tick: paces the roll and applies the speed slider
+    void PauseResume();   // Space on the plane: pauses a running roll, or resumes it
+    void StepOnce();      // Right on the plane: a paused roll takes one step
+    void ShowPanel();     // F9 on the plane: the panel again, where it was
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void RollEnded();
+    void UpdateRollActions();
 };
 
 // The control panel, created at start-up.
@@ -60,4 +79,5 @@ extern bool TickFlag;
 void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, double P);
 
 // Handles the application's events until the timer ticks, sleeping while there are none.
+// While the roll is paused ticks do not count and only a single step ends the wait.
 void WaitTick();

@@ -17,7 +17,19 @@ int RunChild(int argc, char **argv, const QByteArray &scenario)
     QApplication::setApplicationName(QStringLiteral("Involute"));
     TControl_Panel panel;
     const auto click = [](QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); };
-    const bool duringRoll = scenario.endsWith("-during-roll");
+    const bool paused = scenario.endsWith("-while-paused");
+    const bool duringRoll = scenario.endsWith("-during-roll") || paused;
+    if (paused) {
+        // Space on the plane pauses the roll half a second into it.
+        QTimer::singleShot(600, &panel, [&] {
+            Draw2D->activateWindow();
+            if (!QTest::qWaitForWindowActive(Draw2D))
+                return;
+            QTest::keyClick(Draw2D, Qt::Key_Space);
+            if (panel.Paused && !panel.Timer1->isActive())
+                std::puts("paused");
+        });
+    }
     if (duringRoll) {
         // The default roll takes more than five seconds; the ending comes a second into it.
         QTimer::singleShot(100, &panel, [&] {
@@ -58,6 +70,8 @@ private slots:
         QTest::newRow("close the panel, then the plane") << "close-panel" << "panel 0 plane 1\n";
         QTest::newRow("exit during a roll") << "exit-during-roll" << "roll returned\n";
         QTest::newRow("close the plane during a roll") << "close-plane-during-roll" << "roll returned\n";
+        QTest::newRow("exit while paused") << "exit-while-paused" << "paused\nroll returned\n";
+        QTest::newRow("close the plane while paused") << "close-plane-while-paused" << "paused\nroll returned\n";
     }
     void ending()
     {
