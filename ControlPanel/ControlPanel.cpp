@@ -3,12 +3,16 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 TControl_Panel *Control_Panel = nullptr;
 
@@ -182,8 +186,35 @@ void TControl_Panel::Exit()
     QCoreApplication::exit(0);
 }
 
+void TControl_Panel::ReportAfterClick(const QString &message)
+{
+    QWindow *window = windowHandle();
+    if (QGuiApplication::mouseButtons() == Qt::NoButton || !window) {
+        ReportFault(message);
+        return;
+    }
+    // The button's release comes through the panel's window, which we watch for it.
+    HeldReport = message;
+    ReportedBefore = FaultsReported();
+    window->installEventFilter(this);
+}
+
 bool TControl_Panel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!HeldReport.isEmpty() && watched == windowHandle() && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        watched->removeEventFilter(this);
+        // Queued, so that the release first reaches the button and runs its command. After
+        // "Exit" the program is ending, and there is no one left to tell; and a command that
+        // read the same field has told the same fault already.
+        QMetaObject::invokeMethod(this, [this] {
+            const QString message = std::exchange(HeldReport, QString());
+            const bool told = FaultsReported() > ReportedBefore && LastFaultReported() == message;
+            if (Draw2D && Draw2D->isVisible() && !told)
+                ReportFault(message);
+        }, Qt::QueuedConnection);
+        return false;
+    }
+
     // Enter in a field moves on to the next control, as Tab does.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -197,8 +228,15 @@ bool TControl_Panel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         const bool scaleField = watched == EditX1 || watched == EditX2 || watched == EditY1;
-        if (scaleField && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Guarded([this] { SetY2(); });
+        if (scaleField && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            // A click on another control may be what moved the focus: the link runs now,
+            // and its report waits for the click to end.
+            try {
+                SetY2();
+            } catch (const std::exception &e) {
+                ReportAfterClick(QString::fromUtf8(e.what()));
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

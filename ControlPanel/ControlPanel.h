@@ -65,6 +65,12 @@ protected:
 private:
     void RollEnded();
     void UpdateRollActions();
+    // Reports a fault, but only once no mouse button is held: a message box opened in the
+    // middle of a click would take its release, and the click would be lost.
+    void ReportAfterClick(const QString &message);
+
+    QString HeldReport;     // a report waiting for the click under way to end
+    int ReportedBefore = 0; // how many faults had been reported when it was held
 };
 
 // The control panel, created at start-up.

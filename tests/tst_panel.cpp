@@ -11,6 +11,9 @@
 #include <QSlider>
 #include <QTimer>
 #include <QClipboard>
+#include <QWindow>
+
+#include <cmath>
 
 #include <clocale>
 
@@ -168,6 +171,67 @@ private slots:
         reports.clear();
         QTest::keyClick(panel->EditY1, Qt::Key_Tab);
         QCOMPARE(reports, QStringList{QStringLiteral("Floating point overflow.")});
+    }
+
+    // A field whose link faults, left by pressing a button: the report waits for the release,
+    // the click goes through and runs its command, and the fault is reported once. The
+    // mouse goes through the window system, as a user's does, so the application knows
+    // which buttons are held.
+    void aClickIsNeverLost_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("Setting, overflow") << "Button2" << "-1e306" << "Floating point overflow.";
+        QTest::newRow("Start, overflow") << "Start_Button" << "-1e306" << "Floating point overflow.";
+        QTest::newRow("Setting, not a number") << "Button2" << "2x" << "'2x' is not a valid number.";
+        QTest::newRow("Start, not a number") << "Start_Button" << "2x" << "'2x' is not a valid number.";
+    }
+    void aClickIsNeverLost()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        QFETCH(QString, report);
+        auto *pressed = panel->findChild<QPushButton *>(button);
+        QVERIFY(pressed);
+
+        // A short roll, ready to start.
+        panel->EditDelka->setText(QStringLiteral("0.5"));
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
+        panel->Timer1->setInterval(40);
+        TurnAngle = 0;
+        QCOMPARE(Draw2D->KX, 13.75);
+        QVERIFY(Draw2D->Bitmap().pixelColor(316, 275) != QColor(Qt::white));
+
+        Qt::MouseButtons heldAtReport = Qt::LeftButton;
+        bool commandRanFirst = false;
+        const TFaultSink tests = SetFaultSink([&](const QString &text) {
+            reports << text;
+            heldAtReport = QGuiApplication::mouseButtons();
+            // "Setting" has cleared the plane, where the trace began, and maps the new
+            // window unless the field stopped it; "Start" is rolling.
+            commandRanFirst = Draw2D->Bitmap().pixelColor(316, 275) == QColor(Qt::white) || panel->RollsRunning > 0;
+        });
+        panel->EditX1->setFocus(Qt::OtherFocusReason);
+        panel->EditX1->selectAll();
+        QTest::keyClicks(panel->EditX1, typed);
+
+        QWindow *window = panel->windowHandle();
+        const QPoint at = pressed->mapTo(panel, pressed->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QVERIFY(reports.isEmpty());
+        QVERIFY(pressed->isDown());
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(reports, QStringList{report});
+        SetFaultSink(tests);
+
+        QCOMPARE(heldAtReport, Qt::NoButton);
+        QVERIFY(commandRanFirst);
+        for (QPushButton *b : {panel->Button2, panel->Start_Button, panel->Button1})
+            QVERIFY(!b->isDown());
+        if (pressed == panel->Start_Button)
+            QVERIFY(std::abs(TurnAngle - 7 * M_PI / 60) < 1e-12);   // the whole roll
+        QCOMPARE(QApplication::focusWidget(), pressed);
     }
 
     void windowSwitchIsNotLeavingAField()
