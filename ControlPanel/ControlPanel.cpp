@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWindow>
 
@@ -65,22 +67,24 @@ TControl_Panel::TControl_Panel(QWidget *parent)
     Button2 = button("Button2", "Setting", 7, 13, 60, 27);
     Start_Button = button("Start_Button", "Start", 6, 45, 59, 27);
     Button1 = button("Button1", "Exit", 70, 45, 59, 27);
+    // The fields are wider than the toolkit's frame and margins first allowed, so that a
+    // value such as -1000.00 shows whole, its sign included.
     StaticText5 = label("StaticText5", "Scale", 30, 78, 39, 20, 15);
     StaticText2 = label("StaticText2", "x", 12, 104, 10, 20, 15);
-    EditX1 = edit("EditX1", "-20", 31, 104, 40, 21);
-    EditX2 = edit("EditX2", "20", 83, 104, 40, 21);
+    EditX1 = edit("EditX1", "-20", 31, 104, 56, 21);
+    EditX2 = edit("EditX2", "20", 93, 104, 56, 21);
     StaticText7 = label("StaticText7", "y", 12, 130, 11, 20, 15);
-    EditY1 = edit("EditY1", "-20", 31, 130, 40, 21);
-    EditY2 = edit("EditY2", "20", 83, 130, 40, 21);
+    EditY1 = edit("EditY1", "-20", 31, 130, 56, 21);
+    EditY2 = edit("EditY2", "20", 93, 130, 56, 21);
     EditY2->setEnabled(false);
     StaticText1 = label("StaticText1", "Course", 31, 162, 47, 20, 15);
     StaticText4 = label("StaticText4", "R =", 5, 188, 24, 20, 15);
-    EditR0 = edit("EditR0", "3", 31, 188, 46, 21);
+    EditR0 = edit("EditR0", "3", 37, 188, 56, 21);
     StaticText3 = label("StaticText3", "Length of Absc", 8, 216, 92, 20, 13);
-    EditDelka = edit("EditDelka", "9.42", 32, 240, 49, 21);
+    EditDelka = edit("EditDelka", "9.42", 32, 240, 56, 21);
     StaticText9 = label("StaticText9", "Lenght of Pen", 7, 273, 85, 20, 15);
-    EditP = edit("EditP", "0", 31, 299, 46, 21);
-    StaticText10 = label("StaticText10", "*r", 83, 299, 13, 20, 15);
+    EditP = edit("EditP", "0", 31, 299, 56, 21);
+    StaticText10 = label("StaticText10", "*r", 91, 299, 13, 20, 15);
     StaticText6 = label("StaticText6", "Speed", 112, 168, 35, 17, 0);
     TrackBar1 = Place(new QSlider(Qt::Vertical, this), "TrackBar1", 120, 192, 33, 137);
     TrackBar1->setRange(1, 10);
@@ -92,8 +96,23 @@ TControl_Panel::TControl_Panel(QWidget *parent)
     // the handle the way they point.
     TrackBar1->setInvertedAppearance(true);
     TrackBar1->setInvertedControls(true);
-    StaticText11 = label("StaticText11", "max", 152, 200, 23, 17, 0);
-    StaticText14 = label("StaticText14", "min", 152, 304, 20, 17, 0);
+    StaticText11 = label("StaticText11", "max", 155, 200, 23, 17, 0);
+    StaticText14 = label("StaticText14", "min", 155, 304, 20, 17, 0);
+    // Each beside the tick at its end of the slider, wherever the style draws the ticks.
+    for (auto [end, text] : {std::pair{TrackBar1->minimum(), StaticText11}, {TrackBar1->maximum(), StaticText14}}) {
+        QStyleOptionSlider option;
+        option.initFrom(TrackBar1);
+        option.orientation = Qt::Vertical;
+        option.minimum = TrackBar1->minimum();
+        option.maximum = TrackBar1->maximum();
+        option.sliderPosition = end;
+        option.upsideDown = false;   // the minimum at the top, as it is shown
+        option.tickPosition = TrackBar1->tickPosition();
+        const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, TrackBar1);
+        text->move(text->x(), TrackBar1->y() + handle.center().y() - text->height() / 2);
+    }
+    // Nothing in the panel grows with it: a maximised panel would be an empty grey window.
+    setFixedSize(size());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
