@@ -118,29 +118,8 @@ private slots:
         Draw2D->resize(window);
         QTRY_COMPARE(Shown(Draw2D).size(), window);
 
-        const int factor = view.width() / 550;
-        const auto expected = [&] {
-            if (factor >= 1)
-                return Enlarged(Draw2D->Bitmap(), factor);
-            // Shrunk the way a painter smooths a picture; the repaint of a part may round a
-            // blend a level or two apart from one of the whole.
-            QImage shrunk(view.size(), QImage::Format_RGB32);
-            QPainter painter(&shrunk);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(shrunk.rect(), Draw2D->Bitmap());
-            return shrunk;
-        };
-        const int tolerance = factor >= 1 ? 0 : 3;
         const auto check = [&](const QString &when) {
-            const QImage shown = Shown(Draw2D);
-            QString m = Mismatch(shown, view, expected(), tolerance);
-            if (m.isEmpty()) {
-                // Around the view, the window's white.
-                QImage white(shown.size(), QImage::Format_RGB32);
-                white.fill(Qt::white);
-                QPainter(&white).drawImage(view.topLeft(), shown.copy(view));
-                m = Mismatch(shown, white);
-            }
+            const QString m = ViewMismatch(Shown(Draw2D), view, Draw2D->Bitmap());
             return m.isEmpty() ? m : when + QStringLiteral(": ") + m;
         };
 
