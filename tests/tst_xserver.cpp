@@ -1,6 +1,6 @@
 // Run under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb): the server's own picture of the
 // plane window equals the bitmap, after "Setting" and all through a roll whose segment
-// reaches far beyond the plane.
+// reaches far beyond the plane; and in a resized window, the bitmap scaled as it is shown.
 
 #include "ControlPanel.h"
 
