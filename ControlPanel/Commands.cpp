@@ -10,27 +10,7 @@ bool TickFlag = false;
 
 namespace {
 
-int RollDepth = 0;            // rolls running, one inside another when "Start" is pressed again
 bool StopRequested = false;   // ends every running roll after the step in progress
-
-// Counts a roll in and out, however it ends, and keeps "Stop roll" enabled while one runs.
-struct TRunningRoll
-{
-    explicit TRunningRoll(TControl_Panel *panel) : panel(panel)
-    {
-        if (RollDepth++ == 0)
-            StopRequested = false;
-        panel->StopAction->setEnabled(true);
-    }
-    ~TRunningRoll()
-    {
-        if (--RollDepth == 0) {
-            StopRequested = false;
-            panel->StopAction->setEnabled(false);
-        }
-    }
-    TControl_Panel *panel;
-};
 
 } // namespace
 
@@ -54,13 +34,22 @@ void TControl_Panel::CircleDraw()
     Draw2D->PenCircle(Centre, Radius, Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B);
     SetUpScene();
     DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
-    if (!Timer1->isActive())
+    if (!Timer1->isActive() && !Paused)
         Timer1->start();
 }
 
 void TControl_Panel::Roll()
 {
-    const TRunningRoll running(this);
+    // However the roll ends: its last step, a fault, or the program ending.
+    struct Running
+    {
+        TControl_Panel *panel;
+        ~Running() { panel->RollEnded(); }
+    } running{this};
+    if (++RollsRunning == 1)
+        StopRequested = false;
+    UpdateRollActions();
+
     Draw2D->show();
     StartRoll();
     do {
@@ -79,19 +68,74 @@ void TControl_Panel::Roll()
 
 void TControl_Panel::StopRoll()
 {
-    if (RollDepth > 0)
+    if (RollsRunning > 0)
         StopRequested = true;
+}
+
+void TControl_Panel::RollEnded()
+{
+    // A pause or a stop ends with the last roll it held, so that the next one runs whole
+    // and at its pace.
+    if (--RollsRunning == 0) {
+        StopRequested = false;
+        if (Paused)
+            PauseResume();
+    }
+    UpdateRollActions();
+}
+
+void TControl_Panel::UpdateRollActions()
+{
+    PauseAction->setEnabled(RollsRunning > 0);
+    PauseAction->setText(Paused ? QStringLiteral("Resume roll") : QStringLiteral("Pause roll"));
+    StepAction->setEnabled(Paused);
+    StopAction->setEnabled(RollsRunning > 0);
+}
+
+void TControl_Panel::PauseResume()
+{
+    Paused = !Paused;
+    StepsAsked = 0;
+    if (Paused) {
+        // Nothing to wake the thread for until the user acts.
+        Timer1->stop();
+    } else {
+        // A full interval at the slider's pace before the next frame.
+        Timer1->setInterval(TrackBar1->value() * 40);
+        TickFlag = false;
+        Timer1->start();
+    }
+    UpdateRollActions();
+}
+
+void TControl_Panel::StepOnce()
+{
+    if (Paused)
+        ++StepsAsked;
 }
 
 void WaitTick()
 {
     // Every control stays live while we wait; between events the thread sleeps. Only a
-    // running timer ends the wait, so a roll never waits on one that was never started.
-    if (!Control_Panel->Timer1->isActive())
-        Control_Panel->Timer1->start();
+    // running timer ends the wait, so a roll never waits on one that was never started;
+    // a paused roll waits with its timer stopped.
+    TControl_Panel *panel = Control_Panel;
+    if (!panel->Timer1->isActive() && !panel->Paused)
+        panel->Timer1->start();
     TickFlag = false;
-    while (!TickFlag && !StopRequested && Draw2D->isVisible())
+    for (;;) {
+        // "Exit" and closing the plane hide it: the program is ending. A stop ends the
+        // wait at once.
+        if (!Draw2D->isVisible() || StopRequested)
+            return;
+        if (TickFlag && !panel->Paused)
+            return;
+        if (panel->StepsAsked > 0) {
+            --panel->StepsAsked;
+            return;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void TControl_Panel::Timer1Timer()

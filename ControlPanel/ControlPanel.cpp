@@ -1,13 +1,20 @@
 #include "ControlPanel.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 TControl_Panel *Control_Panel = nullptr;
 
@@ -60,22 +67,24 @@ TControl_Panel::TControl_Panel(QWidget *parent)
     Button2 = button("Button2", "Setting", 7, 13, 60, 27);
     Start_Button = button("Start_Button", "Start", 6, 45, 59, 27);
     Button1 = button("Button1", "Exit", 70, 45, 59, 27);
+    // The fields are wider than the toolkit's frame and margins first allowed, so that a
+    // value such as -1000.00 shows whole, its sign included.
     StaticText5 = label("StaticText5", "Scale", 30, 78, 39, 20, 15);
     StaticText2 = label("StaticText2", "x", 12, 104, 10, 20, 15);
-    EditX1 = edit("EditX1", "-20", 31, 104, 40, 21);
-    EditX2 = edit("EditX2", "20", 83, 104, 40, 21);
+    EditX1 = edit("EditX1", "-20", 31, 104, 56, 21);
+    EditX2 = edit("EditX2", "20", 93, 104, 56, 21);
     StaticText7 = label("StaticText7", "y", 12, 130, 11, 20, 15);
-    EditY1 = edit("EditY1", "-20", 31, 130, 40, 21);
-    EditY2 = edit("EditY2", "20", 83, 130, 40, 21);
+    EditY1 = edit("EditY1", "-20", 31, 130, 56, 21);
+    EditY2 = edit("EditY2", "20", 93, 130, 56, 21);
     EditY2->setEnabled(false);
     StaticText1 = label("StaticText1", "Course", 31, 162, 47, 20, 15);
     StaticText4 = label("StaticText4", "R =", 5, 188, 24, 20, 15);
-    EditR0 = edit("EditR0", "3", 31, 188, 46, 21);
+    EditR0 = edit("EditR0", "3", 37, 188, 56, 21);
     StaticText3 = label("StaticText3", "Length of Absc", 8, 216, 92, 20, 13);
-    EditDelka = edit("EditDelka", "9.42", 32, 240, 49, 21);
+    EditDelka = edit("EditDelka", "9.42", 32, 240, 56, 21);
     StaticText9 = label("StaticText9", "Lenght of Pen", 7, 273, 85, 20, 15);
-    EditP = edit("EditP", "0", 31, 299, 46, 21);
-    StaticText10 = label("StaticText10", "*r", 83, 299, 13, 20, 15);
+    EditP = edit("EditP", "0", 31, 299, 56, 21);
+    StaticText10 = label("StaticText10", "*r", 91, 299, 13, 20, 15);
     StaticText6 = label("StaticText6", "Speed", 112, 168, 35, 17, 0);
     TrackBar1 = Place(new QSlider(Qt::Vertical, this), "TrackBar1", 120, 192, 33, 137);
     TrackBar1->setRange(1, 10);
@@ -87,8 +96,23 @@ TControl_Panel::TControl_Panel(QWidget *parent)
     // the handle the way they point.
     TrackBar1->setInvertedAppearance(true);
     TrackBar1->setInvertedControls(true);
-    StaticText11 = label("StaticText11", "max", 152, 200, 23, 17, 0);
-    StaticText14 = label("StaticText14", "min", 152, 304, 20, 17, 0);
+    StaticText11 = label("StaticText11", "max", 155, 200, 23, 17, 0);
+    StaticText14 = label("StaticText14", "min", 155, 304, 20, 17, 0);
+    // Each beside the tick at its end of the slider, wherever the style draws the ticks.
+    for (auto [end, text] : {std::pair{TrackBar1->minimum(), StaticText11}, {TrackBar1->maximum(), StaticText14}}) {
+        QStyleOptionSlider option;
+        option.initFrom(TrackBar1);
+        option.orientation = Qt::Vertical;
+        option.minimum = TrackBar1->minimum();
+        option.maximum = TrackBar1->maximum();
+        option.sliderPosition = end;
+        option.upsideDown = false;   // the minimum at the top, as it is shown
+        option.tickPosition = TrackBar1->tickPosition();
+        const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, TrackBar1);
+        text->move(text->x(), TrackBar1->y() + handle.center().y() - text->height() / 2);
+    }
+    // Nothing in the panel grows with it: a maximised panel would be an empty grey window.
+    setFixedSize(size());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -151,14 +175,50 @@ void TControl_Panel::SetY2()
     EditY2->setText(FormatFixed2(Draw2D->WinY2));
 }
 
+void TControl_Panel::ShowPanel()
+{
+    // Closing the panel only hides it; a window manager keeps its place while hidden.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 void TControl_Panel::Exit()
 {
     Draw2D->hide();
     QCoreApplication::exit(0);
 }
 
+void TControl_Panel::ReportAfterClick(const QString &message)
+{
+    QWindow *window = windowHandle();
+    if (QGuiApplication::mouseButtons() == Qt::NoButton || !window) {
+        ReportFault(message);
+        return;
+    }
+    // The button's release comes through the panel's window, which we watch for it.
+    HeldReport = message;
+    ReportedBefore = FaultsReported();
+    window->installEventFilter(this);
+}
+
 bool TControl_Panel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!HeldReport.isEmpty() && watched == windowHandle() && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        watched->removeEventFilter(this);
+        // Queued, so that the release first reaches the button and runs its command. After
+        // "Exit" the program is ending, and there is no one left to tell; and a command that
+        // read the same field has told the same fault already.
+        QMetaObject::invokeMethod(this, [this] {
+            const QString message = std::exchange(HeldReport, QString());
+            const bool told = FaultsReported() > ReportedBefore && LastFaultReported() == message;
+            if (Draw2D && Draw2D->isVisible() && !told)
+                ReportFault(message);
+        }, Qt::QueuedConnection);
+        return false;
+    }
+
     // Enter in a field moves on to the next control, as Tab does.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -172,8 +232,15 @@ bool TControl_Panel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         const bool scaleField = watched == EditX1 || watched == EditX2 || watched == EditY1;
-        if (scaleField && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Guarded([this] { SetY2(); });
+        if (scaleField && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            // A click on another control may be what moved the focus: the link runs now,
+            // and its report waits for the click to end.
+            try {
+                SetY2();
+            } catch (const std::exception &e) {
+                ReportAfterClick(QString::fromUtf8(e.what()));
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -38,6 +38,17 @@ public:
     QTimer *Timer1 = nullptr;
     QAction *StopAction = nullptr;         // "Stop roll" in the plane's menu, Esc anywhere
 
+    // On the plane, for showing a roll to a class: its menu and keys.
+    QAction *PauseAction = nullptr;       // "Pause roll" / "Resume roll", Space
+    QAction *StepAction = nullptr;        // "Step", Right: one frame while paused
+    QAction *ShowPanelAction = nullptr;   // "Show control panel", F9
+
+    // The roll's pacing beyond the ticks: rolls running (a roll started in another's wait
+    // nests), whether they are paused, and the single steps asked for and not yet taken.
+    int RollsRunning = 0;
+    bool Paused = false;
+    int StepsAsked = 0;
+
     // Event handlers.
     void Setting();       // creation: makes and places the plane window
     void CircleDraw();    // "Setting": clears the plane, draws the circle and the segment
@@ -45,6 +56,9 @@ public:
     void SetY2();         // leaving a scale field: the upper y that keeps both scales equal
     void Exit();          // "Exit"
     void Timer1Timer();   // every tick: paces the roll and applies the speed slider
+    void PauseResume();   // Space on the plane: pauses a running roll, or resumes it
+    void StepOnce();      // Right on the plane: a paused roll takes one step
+    void ShowPanel();     // F9 on the plane: the panel again, where it was
 
     // Beyond the panel, reached from the plane's context menu and its shortcuts.
     void StopRoll();                          // ends every running roll after its step
@@ -58,6 +72,14 @@ protected:
 
 private:
     void AddPlaneActions();
+    void RollEnded();
+    void UpdateRollActions();
+    // Reports a fault, but only once no mouse button is held: a message box opened in the
+    // middle of a click would take its release, and the click would be lost.
+    void ReportAfterClick(const QString &message);
+
+    QString HeldReport;     // a report waiting for the click under way to end
+    int ReportedBefore = 0; // how many faults had been reported when it was held
 };
 
 // The control panel, created at start-up.
@@ -72,4 +94,5 @@ extern bool TickFlag;
 void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, double P);
 
 // Handles the application's events until the timer ticks, sleeping while there are none.
+// While the roll is paused ticks do not count and only a single step ends the wait.
 void WaitTick();

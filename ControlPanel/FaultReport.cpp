@@ -17,6 +17,9 @@ TFaultSink &Sink()
     return sink;
 }
 
+int Reported = 0;
+QString Last;
+
 } // namespace
 
 TFaultSink SetFaultSink(TFaultSink sink)
@@ -28,5 +31,10 @@ TFaultSink SetFaultSink(TFaultSink sink)
 
 void ReportFault(const QString &message)
 {
+    ++Reported;
+    Last = message;
     Sink()(message + QLatin1Char('.'));
 }
+
+int FaultsReported() { return Reported; }
+QString LastFaultReported() { return Last; }

@@ -20,17 +20,34 @@ void TControl_Panel::AddPlaneActions()
     // The plane reports its own failed writes here, where faults are reported.
     connect(Draw2D, &TDraw2D::Failed, this, [](const QString &message) { ReportFault(message); });
 
-    Draw2D->addAction(QStringLiteral("Export drawing as SVG\u2026"), this, &TControl_Panel::ExportSvgAs);
-    Draw2D->addAction(QStringLiteral("Export pen path as CSV\u2026"), this, &TControl_Panel::ExportCsvAs);
-    auto *separator = new QAction(Draw2D);
-    separator->setSeparator(true);
-    Draw2D->addAction(separator);
-
-    // Esc works whichever window has the focus; it is enabled only while a roll runs.
-    StopAction = Draw2D->addAction(QStringLiteral("Stop roll"), this, &TControl_Panel::StopRoll);
-    StopAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    // The plane's menu: its picture and the scene taken away, the roll, then the windows.
+    const auto add = [this](const char *text, QKeySequence key, void (TControl_Panel::*handler)()) {
+        auto *action = new QAction(QString::fromUtf8(text), this);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, handler);
+        Draw2D->insertAction(Draw2D->FullScreenAction, action);
+        return action;
+    };
+    const auto separator = [this] {
+        auto *line = new QAction(this);
+        line->setSeparator(true);
+        Draw2D->insertAction(Draw2D->FullScreenAction, line);
+    };
+    add("Export drawing as SVG\u2026", QKeySequence(), &TControl_Panel::ExportSvgAs);
+    add("Export pen path as CSV\u2026", QKeySequence(), &TControl_Panel::ExportCsvAs);
+    separator();
+    // Esc works whichever window has the focus; the keys of a lesson in front of a class work
+    // while the plane is the active window.
+    StopAction = add("Stop roll", QKeySequence(Qt::Key_Escape), &TControl_Panel::StopRoll);
     StopAction->setShortcutContext(Qt::ApplicationShortcut);
-    StopAction->setEnabled(false);
+    PauseAction = add("Pause roll", QKeySequence(Qt::Key_Space), &TControl_Panel::PauseResume);
+    StepAction = add("Step", QKeySequence(Qt::Key_Right), &TControl_Panel::StepOnce);
+    separator();
+    ShowPanelAction = new QAction(QStringLiteral("Show control panel"), this);
+    ShowPanelAction->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(ShowPanelAction, &QAction::triggered, this, &TControl_Panel::ShowPanel);
+    Draw2D->addAction(ShowPanelAction);
+    UpdateRollActions();
 }
 
 void TControl_Panel::ExportSvgAs()

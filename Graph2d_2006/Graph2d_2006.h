@@ -77,15 +77,23 @@ public:
     void SavePictureAs();                      // asks for a file, then saves
     bool SavePicture(const QString &path);     // the bitmap, in the format the name ends in
 
+    // "Full screen" in the plane's menu, F11; whoever adds items puts them before it.
+    QAction *FullScreenAction = nullptr;
+
 signals:
     // A file could not be written; the message names it and says why.
     void Failed(const QString &message);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void BeginCanvas();
+    // Centres the picture in the window, enlarged by the largest whole number that fits, or
+    // shrunk to fit a window smaller than it.
+    void PlaceView();
     // Marking what changed in the bitmap for the next repaint: a line's part on the image,
     // an area (returned as clipped to the image).
     void MarkLine(QPoint a, QPoint b, int margin);

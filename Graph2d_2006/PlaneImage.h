@@ -3,7 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
-// The image control: shows its picture at the top left and sizes itself to it.
+// The image control: shows its picture over its whole area. At the picture's own size it is
+// copied pixel for pixel; at any other size it is scaled to fit the control.
 class TImage : public QWidget
 {
     Q_OBJECT
@@ -14,6 +15,11 @@ public:
     QImage Picture;
 
     void SetPicture(QImage picture);
+
+    // Marks an area of the picture for the next repaint, wherever it shows in the control.
+    void MarkChanged(const QRect &area);
+    // The control's pixels that show an area of the picture.
+    QRect ViewOf(const QRect &area) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -53,6 +53,15 @@ TDraw2D::TDraw2D(QWidget *parent)
     copy->setShortcut(QKeySequence::Copy);
     QAction *save = addAction(QStringLiteral("Save picture\u2026"), this, &TDraw2D::SavePictureAs);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    FullScreenAction = new QAction(QStringLiteral("Full screen"), this);
+    FullScreenAction->setCheckable(true);
+    FullScreenAction->setShortcut(QKeySequence(Qt::Key_F11));
+    FullScreenAction->setShortcutContext(Qt::WindowShortcut);
+    // Toggled on its own, so that a maximised window comes back maximised.
+    connect(FullScreenAction, &QAction::triggered, this, [this](bool on) {
+        setWindowState(windowState().setFlag(Qt::WindowFullScreen, on));
+    });
+    addAction(FullScreenAction);
 }
 
 TDraw2D::~TDraw2D()
@@ -63,7 +72,8 @@ TDraw2D::~TDraw2D()
 
 void TDraw2D::SizePlane(int W, int H)
 {
-    Panel1->resize(W, H);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        resize(W, H);
     // The canvas draws into the bitmap's memory, so it is closed while the bitmap is
     // replaced and opened again on the new one.
     if (Canvas.isActive())
@@ -74,7 +84,35 @@ void TDraw2D::SizePlane(int W, int H)
     Fixed = QImage(W, H, QImage::Format_ARGB32);
     Fixed.fill(0);
     BeginCanvas();
+    PlaceView();
     show();
+}
+
+void TDraw2D::PlaceView()
+{
+    const QSize picture = Image1->Picture.size();
+    if (picture.isEmpty())
+        return;
+    const double fit = std::min(double(width()) / picture.width(), double(height()) / picture.height());
+    const double scale = fit >= 1 ? std::floor(fit) : fit;
+    const QSize view(std::max(1, int(std::lround(picture.width() * scale))),
+                     std::max(1, int(std::lround(picture.height() * scale))));
+    Panel1->setGeometry(QRect(QPoint((width() - view.width()) / 2, (height() - view.height()) / 2), view));
+    Image1->setGeometry(QRect(QPoint(0, 0), view));
+}
+
+void TDraw2D::resizeEvent(QResizeEvent *event)
+{
+    PlaceView();
+    QWidget::resizeEvent(event);
+}
+
+void TDraw2D::changeEvent(QEvent *event)
+{
+    // The window manager may end full screen on its own; the menu's tick follows.
+    if (event->type() == QEvent::WindowStateChange)
+        FullScreenAction->setChecked(isFullScreen());
+    QWidget::changeEvent(event);
 }
 
 void TDraw2D::BeginCanvas()
@@ -166,7 +204,7 @@ void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
     // The whole box and the pen's reach around it; clipped in doubles first, since the box
     // may lie anywhere in the 32-bit range and a QRect must not overflow.
     const double m = Width + 1;
-    const QRectF reach = QRectF(left - m, top - m, width + 2 * m + 1, height + 2 * m + 1) & QRectF(Image1->rect());
+    const QRectF reach = QRectF(left - m, top - m, width + 2 * m + 1, height + 2 * m + 1) & QRectF(Image1->Picture.rect());
     if (!reach.isEmpty())
         KeepFixed(MarkArea(reach.toAlignedRect()));
 }
@@ -198,9 +236,9 @@ void TDraw2D::MarkLine(QPoint a, QPoint b, int margin)
 
 QRect TDraw2D::MarkArea(QRect area)
 {
-    area &= Image1->rect();
+    area &= Image1->Picture.rect();
     if (!area.isEmpty())
-        Image1->update(area);
+        Image1->MarkChanged(area);
     return area;
 }
 

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -17,7 +19,19 @@ int RunChild(int argc, char **argv, const QByteArray &scenario)
     QApplication::setApplicationName(QStringLiteral("Involute"));
     TControl_Panel panel;
     const auto click = [](QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); };
-    const bool duringRoll = scenario.endsWith("-during-roll");
+    const bool paused = scenario.endsWith("-while-paused");
+    const bool duringRoll = scenario.endsWith("-during-roll") || paused;
+    if (paused) {
+        // Space on the plane pauses the roll half a second into it.
+        QTimer::singleShot(600, &panel, [&] {
+            Draw2D->activateWindow();
+            if (!QTest::qWaitForWindowActive(Draw2D))
+                return;
+            QTest::keyClick(Draw2D, Qt::Key_Space);
+            if (panel.Paused && !panel.Timer1->isActive())
+                std::puts("paused");
+        });
+    }
     if (duringRoll) {
         // The default roll takes more than five seconds; the ending comes a second into it.
         QTimer::singleShot(100, &panel, [&] {
@@ -27,7 +41,23 @@ int RunChild(int argc, char **argv, const QByteArray &scenario)
         });
     }
     const int when = duringRoll ? 1200 : 100;
-    if (scenario.startsWith("exit"))
+    if (scenario == "exit-after-a-faulty-field") {
+        // "x from" that the upper-y link cannot take, then a press and a release on "Exit"
+        // through the window system. The fault's message box is the real one: opened in the
+        // middle of the click, it would take the release and keep the program running.
+        QTimer::singleShot(100, &panel, [&] {
+            panel.activateWindow();
+            if (!QTest::qWaitForWindowActive(&panel))
+                return;
+            panel.EditX1->setFocus(Qt::OtherFocusReason);
+            panel.EditX1->selectAll();
+            QTest::keyClicks(panel.EditX1, QStringLiteral("-1e306"));
+            const QPoint at = panel.Button1->mapTo(&panel, panel.Button1->rect().center());
+            QTest::mousePress(panel.windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(panel.windowHandle(), Qt::LeftButton, {}, at);
+            std::printf("buttons down %d\n", panel.Button2->isDown() + panel.Start_Button->isDown() + panel.Button1->isDown());
+        });
+    } else if (scenario.startsWith("exit"))
         QTimer::singleShot(when, &panel, [&] { click(panel.Button1); });
     else if (scenario.startsWith("close-plane"))
         QTimer::singleShot(when, &panel, [] { Draw2D->close(); });
@@ -58,6 +88,9 @@ private slots:
         QTest::newRow("close the panel, then the plane") << "close-panel" << "panel 0 plane 1\n";
         QTest::newRow("exit during a roll") << "exit-during-roll" << "roll returned\n";
         QTest::newRow("close the plane during a roll") << "close-plane-during-roll" << "roll returned\n";
+        QTest::newRow("exit after a faulty field") << "exit-after-a-faulty-field" << "buttons down 0\n";
+        QTest::newRow("exit while paused") << "exit-while-paused" << "paused\nroll returned\n";
+        QTest::newRow("close the plane while paused") << "close-plane-while-paused" << "paused\nroll returned\n";
     }
     void ending()
     {

@@ -157,7 +157,9 @@ private slots:
             texts << (action->isSeparator() ? QStringLiteral("--") : action->text() + QLatin1Char(' ') + action->shortcut().toString());
         QCOMPARE(texts, (QStringList{QStringLiteral("Copy picture Ctrl+C"), QStringLiteral("Save picture\u2026 Ctrl+S"),
                                      QStringLiteral("Export drawing as SVG\u2026 "), QStringLiteral("Export pen path as CSV\u2026 "),
-                                     QStringLiteral("--"), QStringLiteral("Stop roll Esc")}));
+                                     QStringLiteral("--"), QStringLiteral("Stop roll Esc"), QStringLiteral("Pause roll Space"),
+                                     QStringLiteral("Step Right"), QStringLiteral("--"), QStringLiteral("Full screen F11"),
+                                     QStringLiteral("Show control panel F9")}));
         QCOMPARE(panel->StopAction->shortcutContext(), Qt::ApplicationShortcut);
         QVERIFY(!panel->StopAction->isEnabled());
     }
@@ -414,6 +416,29 @@ private slots:
         QVERIFY(!panel->StopAction->isEnabled());
         QVERIFY(reports.isEmpty());
         QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
+    }
+
+    // A paused roll stops too, and the pause ends with it.
+    void escStopsAPausedRoll()
+    {
+        panel->EditDelka->setText(QStringLiteral("1000"));
+        Setting();
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        // The ticker keeps firing while the roll waits paused: fires 3 to 9 are all wait 3.
+        const int fires = RollByHand(panel, [&](int fire) {
+            if (fire == 3)
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+            if (fire == 9) {
+                QVERIFY(panel->Paused);
+                QTest::keyClick(Draw2D, Qt::Key_Escape);
+            }
+        });
+        QCOMPARE(fires, 9);
+        QCOMPARE(PenPath().size(), std::size_t(4));   // three steps taken
+        QVERIFY(!panel->Paused);
+        QVERIFY(!panel->StopAction->isEnabled() && !panel->PauseAction->isEnabled());
+        QVERIFY(reports.isEmpty());
     }
 
     // With no roll running Esc does nothing, and the next roll is a whole one.

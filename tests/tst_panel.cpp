@@ -4,14 +4,21 @@
 #include "ControlPanel.h"
 #include "PlaneImage.h"
 
+#include "TestSupport.h"
+
 #include <QtTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QClipboard>
+#include <QWindow>
+
+#include <cmath>
 
 #include <clocale>
 
@@ -88,23 +95,24 @@ private slots:
         QTest::newRow("Button1") << "Button1" << "Exit" << QRect(70, 45, 59, 27);
         QTest::newRow("StaticText5") << "StaticText5" << "Scale" << QRect(30, 78, 39, 20);
         QTest::newRow("StaticText2") << "StaticText2" << "x" << QRect(12, 104, 10, 20);
-        QTest::newRow("EditX1") << "EditX1" << "-20" << QRect(31, 104, 40, 21);
-        QTest::newRow("EditX2") << "EditX2" << "20" << QRect(83, 104, 40, 21);
+        QTest::newRow("EditX1") << "EditX1" << "-20" << QRect(31, 104, 56, 21);
+        QTest::newRow("EditX2") << "EditX2" << "20" << QRect(93, 104, 56, 21);
         QTest::newRow("StaticText7") << "StaticText7" << "y" << QRect(12, 130, 11, 20);
-        QTest::newRow("EditY1") << "EditY1" << "-20" << QRect(31, 130, 40, 21);
-        QTest::newRow("EditY2") << "EditY2" << "20" << QRect(83, 130, 40, 21);
+        QTest::newRow("EditY1") << "EditY1" << "-20" << QRect(31, 130, 56, 21);
+        QTest::newRow("EditY2") << "EditY2" << "20" << QRect(93, 130, 56, 21);
         QTest::newRow("StaticText1") << "StaticText1" << "Course" << QRect(31, 162, 47, 20);
         QTest::newRow("StaticText4") << "StaticText4" << "R =" << QRect(5, 188, 24, 20);
-        QTest::newRow("EditR0") << "EditR0" << "3" << QRect(31, 188, 46, 21);
+        QTest::newRow("EditR0") << "EditR0" << "3" << QRect(37, 188, 56, 21);
         QTest::newRow("StaticText3") << "StaticText3" << "Length of Absc" << QRect(8, 216, 92, 20);
-        QTest::newRow("EditDelka") << "EditDelka" << "9.42" << QRect(32, 240, 49, 21);
+        QTest::newRow("EditDelka") << "EditDelka" << "9.42" << QRect(32, 240, 56, 21);
         QTest::newRow("StaticText9") << "StaticText9" << "Lenght of Pen" << QRect(7, 273, 85, 20);
-        QTest::newRow("EditP") << "EditP" << "0" << QRect(31, 299, 46, 21);
-        QTest::newRow("StaticText10") << "StaticText10" << "*r" << QRect(83, 299, 13, 20);
+        QTest::newRow("EditP") << "EditP" << "0" << QRect(31, 299, 56, 21);
+        QTest::newRow("StaticText10") << "StaticText10" << "*r" << QRect(91, 299, 13, 20);
         QTest::newRow("StaticText6") << "StaticText6" << "Speed" << QRect(112, 168, 35, 17);
         QTest::newRow("TrackBar1") << "TrackBar1" << "" << QRect(120, 192, 33, 137);
-        QTest::newRow("StaticText11") << "StaticText11" << "max" << QRect(152, 200, 23, 17);
-        QTest::newRow("StaticText14") << "StaticText14" << "min" << QRect(152, 304, 20, 17);
+        // Their rows follow the slider's end ticks (see maxAndMinBesideTheEndTicks).
+        QTest::newRow("StaticText11") << "StaticText11" << "max" << QRect(155, -1, 23, 17);
+        QTest::newRow("StaticText14") << "StaticText14" << "min" << QRect(155, -1, 20, 17);
     }
     void parts()
     {
@@ -113,7 +121,9 @@ private slots:
         QFETCH(QRect, geometry);
         QWidget *part = panel->findChild<QWidget *>(name);
         QVERIFY(part);
-        QCOMPARE(part->pos(), geometry.topLeft());
+        QCOMPARE(part->x(), geometry.x());
+        if (geometry.y() >= 0)
+            QCOMPARE(part->y(), geometry.y());
         if (auto *label = qobject_cast<QLabel *>(part)) {
             QCOMPARE(label->text(), text);
             // A label may grow to show its whole text, never shrink.
@@ -125,6 +135,82 @@ private slots:
             if (auto *edit = qobject_cast<QLineEdit *>(part))
                 QCOMPARE(edit->text(), text);
         }
+    }
+
+    // A field shows the widest values it takes whole, the minus sign included: the text and
+    // the cursor after it fit the room inside the frame, the margins and the two pixels
+    // QLineEdit keeps on each side, so the text is never scrolled.
+    void fieldsShowTheirWholeText_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        for (const char *field : {"EditX1", "EditX2", "EditY1", "EditY2", "EditR0", "EditDelka", "EditP"})
+            for (const char *text : {"-123.75", "-1000.00", "1e-5"})
+                QTest::addRow("%s %s", field, text) << field << text;
+    }
+    void fieldsShowTheirWholeText()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        auto *edit = panel->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->setText(text);
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        option.state |= QStyle::State_Sunken;
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                   .marginsRemoved(edit->textMargins());
+        const int room = contents.width() - 2 * 2;
+        const int used = QFontMetrics(edit->font()).horizontalAdvance(text) + 1;
+        QVERIFY2(used <= room, qPrintable(QStringLiteral("%1 pixels for %2 in %3").arg(used).arg(text).arg(room)));
+    }
+
+    // No part of the panel touches another: "R =" stands clear of its field, the labels of
+    // the slider clear of it.
+    void partsDoNotTouch()
+    {
+        const QList<QWidget *> parts = panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(parts.size() >= 22);
+        for (int i = 0; i < parts.size(); ++i)
+            for (int j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!parts[i]->geometry().adjusted(-1, -1, 1, 1).intersects(parts[j]->geometry()),
+                         qPrintable(parts[i]->objectName() + QStringLiteral(" touches ") + parts[j]->objectName()));
+    }
+
+    // "max" and "min" stand beside the ticks at the slider's ends, found in what the panel
+    // shows: the marks right of the handle, in the slider's last quarter.
+    void maxAndMinBesideTheEndTicks()
+    {
+        const QImage shown = Shown(panel);
+        const QRect slider = panel->TrackBar1->geometry();
+        const QColor background = panel->palette().color(QPalette::Window);
+        int first = -1, last = -1;
+        for (int y = slider.top(); y <= slider.bottom(); ++y)
+            for (int x = slider.left() + 3 * slider.width() / 4; x <= slider.right(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                        + std::abs(c.blue() - background.blue()) > 60) {
+                    last = y;
+                    if (first < 0)
+                        first = y;
+                }
+            }
+        QVERIFY(first >= 0 && last > first + 100);
+        for (auto [label, tick] : {std::pair{panel->StaticText11, first}, {panel->StaticText14, last}}) {
+            const int middle = label->y() + label->height() / 2;
+            QVERIFY2(std::abs(middle - tick) <= 2, qPrintable(QStringLiteral("%1 at %2, tick at %3").arg(label->text()).arg(middle).arg(tick)));
+            QVERIFY(label->x() > slider.right() && label->x() <= slider.right() + 4);
+        }
+    }
+
+    void panelHasAFixedSize()
+    {
+        QCOMPARE(panel->minimumSize(), panel->size());
+        QCOMPARE(panel->maximumSize(), panel->size());
+        panel->showMaximized();
+        QCOMPARE(panel->size(), panel->minimumSize());
     }
 
     void upperYFollowsTheXRange()
@@ -169,6 +255,67 @@ private slots:
         reports.clear();
         QTest::keyClick(panel->EditY1, Qt::Key_Tab);
         QCOMPARE(reports, QStringList{QStringLiteral("Floating point overflow.")});
+    }
+
+    // A field whose link faults, left by pressing a button: the report waits for the release,
+    // the click goes through and runs its command, and the fault is reported once. The
+    // mouse goes through the window system, as a user's does, so the application knows
+    // which buttons are held.
+    void aClickIsNeverLost_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("Setting, overflow") << "Button2" << "-1e306" << "Floating point overflow.";
+        QTest::newRow("Start, overflow") << "Start_Button" << "-1e306" << "Floating point overflow.";
+        QTest::newRow("Setting, not a number") << "Button2" << "2x" << "'2x' is not a valid number.";
+        QTest::newRow("Start, not a number") << "Start_Button" << "2x" << "'2x' is not a valid number.";
+    }
+    void aClickIsNeverLost()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        QFETCH(QString, report);
+        auto *pressed = panel->findChild<QPushButton *>(button);
+        QVERIFY(pressed);
+
+        // A short roll, ready to start.
+        panel->EditDelka->setText(QStringLiteral("0.5"));
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
+        panel->Timer1->setInterval(40);
+        TurnAngle = 0;
+        QCOMPARE(Draw2D->KX, 13.75);
+        QVERIFY(Draw2D->Bitmap().pixelColor(316, 275) != QColor(Qt::white));
+
+        Qt::MouseButtons heldAtReport = Qt::LeftButton;
+        bool commandRanFirst = false;
+        const TFaultSink tests = SetFaultSink([&](const QString &text) {
+            reports << text;
+            heldAtReport = QGuiApplication::mouseButtons();
+            // "Setting" has cleared the plane, where the trace began, and maps the new
+            // window unless the field stopped it; "Start" is rolling.
+            commandRanFirst = Draw2D->Bitmap().pixelColor(316, 275) == QColor(Qt::white) || panel->RollsRunning > 0;
+        });
+        panel->EditX1->setFocus(Qt::OtherFocusReason);
+        panel->EditX1->selectAll();
+        QTest::keyClicks(panel->EditX1, typed);
+
+        QWindow *window = panel->windowHandle();
+        const QPoint at = pressed->mapTo(panel, pressed->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QVERIFY(reports.isEmpty());
+        QVERIFY(pressed->isDown());
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(reports, QStringList{report});
+        SetFaultSink(tests);
+
+        QCOMPARE(heldAtReport, Qt::NoButton);
+        QVERIFY(commandRanFirst);
+        for (QPushButton *b : {panel->Button2, panel->Start_Button, panel->Button1})
+            QVERIFY(!b->isDown());
+        if (pressed == panel->Start_Button)
+            QVERIFY(std::abs(TurnAngle - 7 * M_PI / 60) < 1e-12);   // the whole roll
+        QCOMPARE(QApplication::focusWidget(), pressed);
     }
 
     void windowSwitchIsNotLeavingAField()

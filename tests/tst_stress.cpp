@@ -1,9 +1,11 @@
-// Thousands of random user actions on the real windows, hostile texts in every field. The
-// program must survive them all, report only known messages, and still roll correctly after.
+// Thousands of random user actions on the real windows, hostile texts in every field, pauses
+// and single steps. The program must survive them all, report only known messages, and
+// still roll correctly after.
 
 #include "ControlPanel.h"
 
 #include <QtTest>
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -72,10 +74,13 @@ private slots:
                 return;
             QTimer::singleShot(1, panel, act);
             panel->Timer1Timer();
-            if (done >= actions)
+            if (done >= actions) {
+                if (panel->Paused)
+                    panel->PauseAction->trigger();
                 return;
+            }
             ++done;
-            switch (random.bounded(9)) {
+            switch (random.bounded(11)) {
             case 0:
             case 1:
                 QTest::mouseClick(panel->Button2, Qt::LeftButton);
@@ -102,8 +107,14 @@ private slots:
             case 7:
                 panel->setVisible(!panel->isVisible());
                 break;
-            default:
+            case 8:
                 fields[random.bounded(3)]->setText(QStringLiteral("5"));   // an equal pair at times
+                break;
+            case 9:
+                panel->PauseAction->trigger();   // Space: pause or resume, if a roll runs
+                break;
+            default:
+                panel->StepAction->trigger();    // Right: a step, if paused
                 break;
             }
         };

@@ -1,6 +1,6 @@
 // Run under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb): the server's own picture of the
 // plane window equals the bitmap, after "Setting" and all through a roll whose segment
-// reaches far beyond the plane.
+// reaches far beyond the plane; and in a resized window, the bitmap scaled as it is shown.
 
 #include "ControlPanel.h"
 
@@ -49,6 +49,33 @@ private slots:
         QVERIFY(waits > 500);
         QCOMPARE(fault, QString());
         QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
+    }
+
+    // Resized, the window shows the bitmap centred and scaled, also through a roll.
+    void scaledView_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QRect>("view");
+        QTest::newRow("x2") << QSize(1200, 1150) << QRect(50, 25, 1100, 1100);
+        QTest::newRow("smaller") << QSize(400, 300) << QRect(50, 0, 300, 300);
+    }
+    void scaledView()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QRect, view);
+        Draw2D->resize(window);
+        QTRY_COMPARE(Shown(Draw2D).size(), window);
+        panel->EditDelka->setText(QStringLiteral("5"));
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
+        QTRY_COMPARE(ViewMismatch(Shown(Draw2D), view, Draw2D->Bitmap()), QString());
+        QString fault;
+        RollByHand(panel, [&](int wait) {
+            const QString m = ViewMismatch(Shown(Draw2D), view, Draw2D->Bitmap());
+            if (!m.isEmpty() && fault.isEmpty())
+                fault = QStringLiteral("wait %1: %2").arg(wait).arg(m);
+        });
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(fault, QString());
     }
 };
 
