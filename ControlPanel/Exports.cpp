@@ -65,11 +65,11 @@ QString WriteCsv(const QString &path)
 
 QByteArray DrawingSvg()
 {
+    const QSize size = Draw2D->Bitmap().size();
     QByteArray out;
     QBuffer device(&out);
     device.open(QIODevice::WriteOnly);
     {
-        const QSize size = Draw2D->Bitmap().size();
         QSvgGenerator svg;
         svg.setOutputDevice(&device);
         svg.setSize(size);
@@ -97,7 +97,6 @@ QByteArray DrawingSvg()
     }
     // The generator gives the size in millimetres, which no number of its decimals turns back
     // into exactly 550 pixels (a viewer draws 551); it is given in pixels instead.
-    const QSize size = Draw2D->Bitmap().size();
     static const QRegularExpression millimetres(QStringLiteral("^<svg width=\"[0-9.]+mm\" height=\"[0-9.]+mm\""),
                                                 QRegularExpression::MultilineOption);
     QString text = QString::fromUtf8(out);

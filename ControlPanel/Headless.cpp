@@ -4,8 +4,6 @@
 #include "GifWriter.h"
 #include "SaveFile.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QSlider>
 #include <QTimer>
 
@@ -79,12 +77,10 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     struct TOutput { QString path; QByteArray contents; };
     QList<TOutput> outputs;
     if (!job.png.isEmpty()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(Draw2D->Bitmap())) {
-            PrintError(CannotWrite(job.png, writer.errorString()) + QLatin1Char('.'));
+        QString why;
+        const QByteArray png = Draw2D->EncodedPicture("png", &why);
+        if (png.isEmpty()) {
+            PrintError(CannotWrite(job.png, why) + QLatin1Char('.'));
             return 1;
         }
         outputs.append({job.png, png});

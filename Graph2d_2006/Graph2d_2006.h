@@ -76,6 +76,8 @@ public:
     void CopyPicture();
     void SavePictureAs();                      // asks for a file, then saves
     bool SavePicture(const QString &path);     // the bitmap, in the format the name ends in
+    // The bitmap encoded in format ("png", "bmp", ...), or empty with the reason in why.
+    QByteArray EncodedPicture(const QByteArray &format, QString *why) const;
 
     // "Full screen" in the plane's menu, F11; whoever adds items puts them before it.
     QAction *FullScreenAction = nullptr;

@@ -7,13 +7,12 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QFileInfo>
-#include <QImageWriter>
-
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -273,13 +272,22 @@ bool TDraw2D::SavePicture(const QString &path)
     QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (!QImageWriter::supportedImageFormats().contains(format))
         format = "png";
+    QString why;
+    const QByteArray encoded = EncodedPicture(format, &why);
+    const QString failed = encoded.isEmpty() ? CannotWrite(path, why) : SaveFile(path, encoded);
+    if (!failed.isEmpty())
+        emit Failed(failed);
+    return failed.isEmpty();
+}
+
+QByteArray TDraw2D::EncodedPicture(const QByteArray &format, QString *why) const
+{
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    const QString failed = writer.write(Image1->Picture) ? SaveFile(path, encoded)
-                                                         : CannotWrite(path, writer.errorString());
-    if (!failed.isEmpty())
-        emit Failed(failed);
-    return failed.isEmpty();
+    if (writer.write(Image1->Picture))
+        return encoded;
+    *why = writer.errorString();
+    return QByteArray();
 }
