@@ -3,11 +3,9 @@
 #include "SaveFile.h"
 #include "Scene.h"
 
-#include <QBuffer>
-#include <QPainter>
-#include <QPolygonF>
-#include <QRegularExpression>
-#include <QSvgGenerator>
+#include "SvgWriter.h"
+
+#include <QColor>
 
 #include <charconv>
 
@@ -24,21 +22,6 @@ void AppendNumber(QByteArray &out, double v)
 QPointF Plane(THomPoint p)
 {
     return QPointF(Draw2D->KX * p.x + Draw2D->QX, Draw2D->QY - Draw2D->KY * p.y);
-}
-
-QPen PlanePen(QColor colour, int width)
-{
-    QPen pen(colour, width);
-    pen.setCapStyle(Qt::SquareCap);   // a pixel line covers both of its end pixels
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
-void DrawSegmentFrame(QPainter &painter, TSegmentFrame frame)
-{
-    const THomPoint pen = PenPoint(frame.A, frame.B, PenFactor);
-    painter.drawLine(Plane(frame.A), Plane(frame.B));
-    painter.drawLine(Plane(frame.A), Plane(pen));
 }
 
 } // namespace
@@ -66,42 +49,33 @@ QString WriteCsv(const QString &path)
 QByteArray DrawingSvg()
 {
     const QSize size = Draw2D->Bitmap().size();
-    QByteArray out;
-    QBuffer device(&out);
-    device.open(QIODevice::WriteOnly);
-    {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&device);
-        svg.setSize(size);
-        svg.setViewBox(QRectF(QPointF(-0.5, -0.5), QSizeF(size)));
-        svg.setTitle(QStringLiteral("Involute"));
-        svg.setDescription(QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
-        QPainter painter(&svg);
-        painter.fillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), Qt::white);
-        painter.setBrush(Qt::NoBrush);
+    TSvgWriter svg(size, QStringLiteral("Involute"),
+                   QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
+    svg.FillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), Qt::white);
+    svg.Ellipse(Plane(Centre), Draw2D->KX * Radius, Draw2D->KY * Radius,
+                QColor(Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B), 2);
 
-        painter.setPen(PlanePen(QColor(Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B), 2));
-        painter.drawEllipse(Plane(Centre), Draw2D->KX * Radius, Draw2D->KY * Radius);
+    std::vector<QPointF> trace;
+    trace.reserve(PenPath().size());
+    for (const THomPoint &p : PenPath())
+        trace.push_back(Plane(p));
+    svg.Polyline(trace, QColor(0, 100, 0), 1);
 
-        painter.setPen(PlanePen(QColor(0, 100, 0), 1));
-        QPolygonF trace;
-        trace.reserve(qsizetype(PenPath().size()));
-        for (const THomPoint &p : PenPath())
-            trace << Plane(p);
-        painter.drawPolyline(trace);
-
-        painter.setPen(PlanePen(QColor(0, 200, 0), 2));
-        for (const TSegmentFrame &frame : StandingFrames())
-            DrawSegmentFrame(painter, frame);
-        DrawSegmentFrame(painter, TSegmentFrame{LineStart, LineEnd});
-    }
-    // The generator gives the size in millimetres, which no number of its decimals turns back
-    // into exactly 550 pixels (a viewer draws 551); it is given in pixels instead.
-    static const QRegularExpression millimetres(QStringLiteral("^<svg width=\"[0-9.]+mm\" height=\"[0-9.]+mm\""),
-                                                QRegularExpression::MultilineOption);
-    QString text = QString::fromUtf8(out);
-    text.replace(millimetres, QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()));
-    return text.toUtf8();
+    const QColor frameColour(0, 200, 0);
+    const auto frame = [&](TSegmentFrame f) {
+        const THomPoint pen = PenPoint(f.A, f.B, PenFactor);
+        svg.Line(Plane(f.A), Plane(f.B), frameColour, 2);
+        svg.Line(Plane(f.A), Plane(pen), frameColour, 2);
+    };
+    for (const TSegmentFrame &f : StandingFrames())
+        frame(f);
+    // The segment where it stands now, unless that is where the last frame was left (after
+    // a roll, or before one), which is drawn already.
+    const TSegmentFrame now{LineStart, LineEnd};
+    const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
+    if (StandingFrames().empty() || !same(StandingFrames().back().A, now.A) || !same(StandingFrames().back().B, now.B))
+        frame(now);
+    return svg.Finish();
 }
 
 QString WriteSvg(const QString &path)

@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -90,12 +89,10 @@ QStringList FilesIn(const QString &dir)
 
 } // namespace
 
-class TestExports : public QObject
+class TestExports : public QObject, public TPanelFixture
 {
     Q_OBJECT
 
-    TControl_Panel *panel = nullptr;
-    QStringList reports;
     QTemporaryDir dir;
 
     QString Path(const QString &name) const { return dir.filePath(name); }
@@ -130,21 +127,18 @@ class TestExports : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
-        SetFaultSink([this](const QString &text) { reports << text; });
+        StartSuite();
         QVERIFY(dir.isValid());
     }
 
     void init()
     {
-        reports.clear();
-        panel = new TControl_Panel;
-        QVERIFY(QTest::qWaitForWindowExposed(Draw2D));
+        QVERIFY(OpenPanel());
     }
 
     void cleanup()
     {
-        delete panel;
+        ClosePanel();
         for (const QString &name : FilesIn(dir.path()))
             QFile::remove(Path(name));
     }
@@ -253,14 +247,10 @@ private slots:
         QVERIFY(reports.isEmpty());
         const QString file = Path(QStringLiteral("drawing.svg"));
 
-        QSvgRenderer renderer(file);
-        QVERIFY(renderer.isValid());
-        QCOMPARE(renderer.viewBoxF(), QRectF(-0.5, -0.5, 550, 550));
-        QCOMPARE(renderer.defaultSize(), QSize(550, 550));
-
+        // The path's points are the plane's own pixel coordinates: no group moves them.
         QString transform;
         const QList<QPointF> points = PolylinePoints(file, &transform);
-        QCOMPARE(transform, QStringLiteral("matrix(1,0,0,1,0,0)"));
+        QCOMPARE(transform, QString());
         QCOMPARE(points.size(), 120 * rolls + 1);
         for (int k = 0; k < points.size(); ++k)
             QVERIFY2(QLineF(points[k], ToPlane(PenAt(3, 3 * P, k * Pi / 60))).length() <= 0.01, qPrintable(QString::number(k)));
@@ -268,11 +258,14 @@ private slots:
         // Rendered at the plane's size, it covers what the plane shows and shows nothing else,
         // but for the trace's pieces that leave the plane: the plane drops them whole, while the
         // drawing keeps its path in one piece up to the edge. None is longer than 30 pixels.
-        QImage drawn(550, 550, QImage::Format_RGB32);
-        drawn.fill(Qt::white);
-        QPainter painter(&drawn);
-        renderer.render(&painter);
-        painter.end();
+        QRectF viewBox;
+        QString why;
+        const QImage drawn = RenderedSvg(file, &viewBox, &why);
+        if (drawn.isNull() && why.startsWith(QLatin1String("Qt SVG")))
+            QSKIP(qPrintable(why));
+        QVERIFY2(!drawn.isNull(), qPrintable(why));
+        QCOMPARE(viewBox, QRectF(-0.5, -0.5, 550, 550));
+        QCOMPARE(drawn.size(), QSize(550, 550));
         const QImage shown = Shown(Draw2D);
         QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
         QCOMPARE(UncoveredPixel(shown, drawn, 250), QString());
