@@ -122,8 +122,8 @@ fuzz: deps
 # $(WINDOWS_BUILD)/involute-<version>-windows-x64.zip, and an MSI beside it.
 WINDOWS_CACHE ?= /var/cache/involute-windows
 WINDOWS_BUILD ?= build-windows
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine64 zip unzip dpkg-dev ninja-build msitools \
-                    xdotool x11-apps imagemagick
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine64 zip unzip dpkg-dev ninja-build msitools wixl \
+                    xdotool x11-utils imagemagick
 VERSION = $(shell awk '/^project/ { for (i = 1; i < NF; i++) if ($$i == "VERSION") print $$(i + 1) }' CMakeLists.txt)
 windows-deps: deps
 	$(call install_missing,$(WINDOWS_PACKAGES))

@@ -6,17 +6,17 @@
 set -eu
 folder=$(cd "$1" && pwd)
 version=$2
-out=$3
+out=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # One component a file, under the install folder, as wixl-heat lists them.
-(cd "$folder" && find . -type f | sed 's|^\./||' | sort) |
-  sed "s|^|$folder/|" |
-  wixl-heat --prefix "$folder/" --var var.SourceDir --directory-ref INSTALLDIR \
+# wixl finds the files by names relative to the folder it runs in.
+cd "$folder"
+find . -type f | sort |
+  wixl-heat --prefix ./ --var var.SourceDir --directory-ref INSTALLDIR \
             --component-group ProgramFiles --win64 > "$work/files.wxs"
-
-wixl --arch x64 -D SourceDir="$folder" -D Version="$version" \
+wixl --arch x64 -D SourceDir=. -D Version="$version" -D Win64=yes \
      -o "$out" "$here/involute.wxs" "$work/files.wxs"
 echo "$out: $(du -k "$out" | cut -f1) KiB"

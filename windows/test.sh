@@ -30,7 +30,7 @@ trap cleanup EXIT
 unzip -q "$build/involute-$version-windows-x64.zip" -d "$work/unpacked"
 program=$work/unpacked/involute-$version-windows-x64/involute.exe
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM WINEQT_PLUGIN_PATH WINEQT_QPA_PLATFORM
 wine() { /usr/lib/wine/wine64 "$@"; }
 wineboot --init >/dev/null 2>&1 || true
 
@@ -73,6 +73,24 @@ for figure in default pen; do
   compare_numbers "$work/$figure/linux/f.svg" "$work/$figure/windows/f.svg" || fail "$figure: the SVGs differ"
   if cmp -s "$work/$figure/linux/f.svg" "$work/$figure/windows/f.svg"; then echo "$figure: SVG byte for byte the same"; fi
 done
+
+step "the MSI, installed and removed for this user alone"
+msi=$build/involute-$version-x64.msi
+local_programs=$WINEPREFIX/drive_c/users/$USER/AppData/Local/Programs/Involute
+start_menu=$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
+[ -f "$msi" ] || fail "no MSI was built"
+before=$(find "$WINEPREFIX/drive_c" | sort)
+wine msiexec /i "$msi" /qn || fail "msiexec /i failed"
+[ -f "$local_programs/involute.exe" ] || fail "the MSI did not install involute.exe under LocalAppData"
+ls "$start_menu"/Involute.lnk >/dev/null 2>&1 || fail "the MSI made no Start-menu entry"
+out=$(wine "$local_programs/involute.exe" --version | tr -d '\r')
+[ "$out" = "involute $version" ] || fail "the installed program printed '$out'"
+echo "installed: $(find "$local_programs" -type f | wc -l) files, a Start-menu entry; --version answers"
+wine msiexec /x "$msi" /qn || fail "msiexec /x failed"
+after=$(find "$WINEPREFIX/drive_c" | sort)
+left=$(comm -13 <(echo "$before") <(echo "$after") | grep -v -i -E '/(temp|installer)(/|$)' || true)
+[ -z "$left" ] || fail "uninstalling left files behind: $left"
+echo "removed: nothing left behind"
 
 step "the real windows under Wine's Windows platform"
 "$here/gui-test.sh" "$program" "$work" "$work/default/linux/f.png" "$linux/tools/involute_find_picture"

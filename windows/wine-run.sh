@@ -18,6 +18,11 @@ for dir in "$cache/qt/bin" "$cache/giflib/bin" "$runtime" "$winpthread"; do
 done
 export WINEPATH="$path"
 export QT_PLUGIN_PATH="$(windows_path "$cache/qt/plugins")"
+# Wine keeps the Linux side's QT_ variables from Windows programs, and passes WINEQT_X on
+# as QT_X: so QT_QPA_PLATFORM=offscreen reaches the tests.
+for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+  eval "export WINE$name=\"\$$name\""
+done
 export WINEPREFIX="${WINEPREFIX:-$cache/wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko: nothing here needs .NET or a browser, and Wine would ask to install them.
