@@ -103,7 +103,8 @@ private slots:
         QVERIFY(child.waitForFinished(20000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()), output);
+        // Windows ends a printed line with CR LF.
+        QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()).replace(QLatin1String("\r\n"), QLatin1String("\n")), output);
         // A roll would have gone on for five seconds more: the ending cut it short.
         QVERIFY(clock.elapsed() < 4000);
     }

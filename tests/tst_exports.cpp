@@ -382,7 +382,9 @@ private slots:
 
         QVERIFY(!written);
         QCOMPARE(reports.size(), 1);
-        QVERIFY2(reports[0].startsWith(QStringLiteral("Cannot write '%1': ").arg(target)), qPrintable(reports[0]));
+        // The report names the file as the system writes its paths.
+        QVERIFY2(reports[0].startsWith(QStringLiteral("Cannot write '%1': ").arg(QDir::toNativeSeparators(target))),
+                 qPrintable(reports[0]));
         QVERIFY(reports[0].endsWith(QLatin1Char('.')));
         if (!reason.isEmpty())
             QVERIFY2(reports[0].contains(reason), qPrintable(reports[0]));

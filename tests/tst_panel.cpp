@@ -144,6 +144,11 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, text);
+#ifdef Q_OS_WIN
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("the offscreen platform on Windows measures text with a stand-in font, wider than the "
+                  "one Windows shows; windows/gui-test.sh looks at the real panel");
+#endif
         auto *edit = panel->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         edit->setText(text);

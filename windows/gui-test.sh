@@ -32,6 +32,9 @@ echo "windows open: 'Control panel' ($panel) and 'Ulvaro' ($plane)"
 shot() { import -window root "$shots/$1.png"; }
 click() { xdotool mousemove --window "$panel" "$1" "$2" click 1; sleep 0.5; }
 setting() { click 37 26; }
+# Wine takes keys from the X server's focus, not from events sent to a window: a click on
+# the plane focuses it first.
+plane_key() { xdotool mousemove --window "$plane" 5 5 click 1; sleep 0.3; xdotool key "$1"; }
 start() { click 35 58; }
 
 setting
@@ -44,24 +47,24 @@ shot after-roll
 setting
 start
 sleep 1
-xdotool key --window "$plane" space
+plane_key space
 sleep 0.5
 shot paused-1
 sleep 1
 shot paused-2
 cmp -s "$shots/paused-1.png" "$shots/paused-2.png" || fail "the picture changed while paused"
-xdotool key --window "$plane" space
+plane_key space
 sleep 8
 shot resumed
 "$find_picture" "$shots/resumed.png" "$expected" || fail "the roll did not finish after Space"
 
 # F11 makes the plane full screen and back.
-xdotool key --window "$plane" F11
+plane_key F11
 sleep 1
 geometry=$(xdotool getwindowgeometry "$plane" | sed -n 's/.*Geometry: //p')
 shot fullscreen
 [ "$geometry" = 1280x1024 ] || fail "F11: the plane is $geometry, not the whole screen"
-xdotool key --window "$plane" F11
+plane_key F11
 sleep 1
 echo "F11: full screen, and back"
 
@@ -69,7 +72,7 @@ echo "F11: full screen, and back"
 setting
 start
 sleep 1.5
-xdotool key --window "$plane" Escape
+plane_key Escape
 sleep 0.5
 shot stopped-1
 sleep 1
@@ -84,7 +87,7 @@ setting
 start
 box=$(timeout 20 bash -c "$(declare -f window); window 'Involute'") || fail "no 'Involute' fault box for R = 0"
 shot fault
-xdotool key --window "$box" Return
+xdotool key Return
 sleep 1
 kill -0 $program_pid || fail "the program ended after the fault"
 echo "R = 0: the 'Involute' box, and the program goes on"
