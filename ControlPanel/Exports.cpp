@@ -34,11 +34,10 @@ QPen PlanePen(QColor colour, int width)
     return pen;
 }
 
-void DrawSegmentFrame(QPainter &painter, TSegmentFrame frame)
+void DrawSegmentFrame(QPainter &painter, const TSegmentFrame &frame)
 {
-    const THomPoint pen = PenPoint(frame.A, frame.B, PenFactor);
     painter.drawLine(Plane(frame.A), Plane(frame.B));
-    painter.drawLine(Plane(frame.A), Plane(pen));
+    painter.drawLine(Plane(frame.A), Plane(frame.Pen));
 }
 
 } // namespace
@@ -80,8 +79,10 @@ QByteArray DrawingSvg()
         painter.fillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), Qt::white);
         painter.setBrush(Qt::NoBrush);
 
-        painter.setPen(PlanePen(QColor(Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B), 2));
-        painter.drawEllipse(Plane(Centre), Draw2D->KX * Radius, Draw2D->KY * Radius);
+        if (const std::optional<TCircleDrawn> &circle = CircleDrawn()) {
+            painter.setPen(PlanePen(QColor(circle->Colour.R, circle->Colour.G, circle->Colour.B), 2));
+            painter.drawEllipse(Plane(circle->Centre), Draw2D->KX * circle->Radius, Draw2D->KY * circle->Radius);
+        }
 
         painter.setPen(PlanePen(QColor(0, 100, 0), 1));
         QPolygonF trace;
@@ -93,7 +94,8 @@ QByteArray DrawingSvg()
         painter.setPen(PlanePen(QColor(0, 200, 0), 2));
         for (const TSegmentFrame &frame : StandingFrames())
             DrawSegmentFrame(painter, frame);
-        DrawSegmentFrame(painter, TSegmentFrame{LineStart, LineEnd});
+        if (const std::optional<TSegmentFrame> &last = FrameDrawnLast())
+            DrawSegmentFrame(painter, *last);
     }
     // The generator gives the size in millimetres, which no number of its decimals turns back
     // into exactly 550 pixels (a viewer draws 551); it is given in pixels instead.
