@@ -162,6 +162,8 @@ void TControl_Panel::Setting()
     Draw2D->move(220, 55);
     Draw2D->resize(550, 550);
     Draw2D->SizePlane(550, 550);
+    // A new plane is white: it holds no figure to export.
+    ClearFigure();
 }
 
 void TControl_Panel::SetY2()

@@ -159,8 +159,10 @@ QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, dou
     *frames = FramesToRender(ReadNumber(panel.EditDelka->text()), job.rolls);
     if (*frames <= MostFrames)
         return QString();
+    // Whole numbers as they are, but for lengths so absurd that their digits mean nothing.
+    const QString count = *frames < 1e15 ? QString::number(*frames, 'f', 0) : QString::number(*frames, 'g', 3);
     return QStringLiteral("involute: the rendering would take %1 frames, more than the limit of %2")
-        .arg(*frames, 0, 'f', 0).arg(MostFrames, 0, 'f', 0);
+        .arg(count, QString::number(MostFrames, 'f', 0));
 }
 
 QString FillPanel(TControl_Panel &panel, const TCommandLine &line)
