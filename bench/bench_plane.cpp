@@ -81,7 +81,9 @@ struct TScene
     {
         DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
         CommitStep();
+        // A roll done starts again from the set-up, its path a new one.
         if (!RollGoesOn()) {
+            ClearFigure();
             SetUpScene();
             StartRoll();
         }

@@ -106,8 +106,14 @@ private slots:
 
     void cleanup()
     {
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-            QFile::remove(Path(name));
+        // Links are removed as links, never followed.
+        const QFileInfoList entries = QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
     }
 
     void badInput_data()
@@ -187,8 +193,6 @@ private slots:
         QCOMPARE(QDir(Path("sub")).entryList(QDir::Files), QStringList());
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
-        QFile::remove(Path("alias"));
-        QDir(Path("sub")).removeRecursively();
 #endif
     }
 
