@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ double Seconds(const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) *
 
 // Frames of a roll: the set-up's picture, one a step of π/20 that fits in 2L and one more,
 // and the last.
-double Frames(double L) { return 1 + std::floor(2 * L / (M_PI / 20)) + 2; }
+double Frames(double L) { return 1 + std::floor(2 * L / (std::numbers::pi / 20)) + 2; }
 
 } // namespace
 
