@@ -6,6 +6,8 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <utility>
+
 bool TickFlag = false;
 
 namespace {
@@ -18,6 +20,9 @@ void TControl_Panel::CircleDraw()
 {
     Draw2D->SetPenMode(TPenMode::Copy);
     Draw2D->ClearPlane(255, 255, 255);
+    // What the plane holds goes with it, so that a fault below leaves nothing to export
+    // that the plane does not show.
+    ClearFigure();
     Draw2D->WinX1 = ReadNumber(EditX1->text());
     Draw2D->WinX2 = ReadNumber(EditX2->text());
     Draw2D->WinY1 = ReadNumber(EditY1->text());
@@ -32,14 +37,23 @@ void TControl_Panel::CircleDraw()
     Centre = THomPoint{0, 0, 1};
     Draw2D->SetPenWidth(2);
     Draw2D->PenCircle(Centre, Radius, Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B);
+    RecordCircle(TCircleDrawn{Centre, Radius, Draw2D->PenRGB});
     SetUpScene();
     DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+    RecordStandingFrame();
     if (!Timer1->isActive() && !Paused)
         Timer1->start();
 }
 
 void TControl_Panel::Roll()
 {
+    // Refused, and told once until the rolls have dropped below the most again, however
+    // often "Start" is pressed meanwhile.
+    if (RollsRunning >= MostRollsAtOnce) {
+        if (!std::exchange(ToldTooMany, true))
+            ReportFault(QStringLiteral("Too many rolls at once"));
+        return;
+    }
     // However the roll ends: its last step, a fault, or the program ending.
     struct Running
     {
@@ -63,7 +77,7 @@ void TControl_Panel::Roll()
         CommitStep();
     } while (RollGoesOn() && !StopRequested);
     DrawFrame(NextStart, NextEnd, 0, 200, 0, PenFactor);
-    RecordStandingFrame(NextStart, NextEnd);
+    RecordStandingFrame();
 }
 
 void TControl_Panel::StopRoll()
@@ -76,7 +90,9 @@ void TControl_Panel::RollEnded()
 {
     // A pause or a stop ends with the last roll it held, so that the next one runs whole
     // and at its pace.
-    if (--RollsRunning == 0) {
+    if (--RollsRunning < MostRollsAtOnce)
+        ToldTooMany = false;
+    if (RollsRunning == 0) {
         StopRequested = false;
         if (Paused)
             PauseResume();

@@ -125,6 +125,8 @@ TControl_Panel::TControl_Panel(QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     for (QLineEdit *field : {EditX1, EditX2, EditY1, EditR0, EditDelka, EditP})
         field->installEventFilter(this);
+    for (QPushButton *b : {Button2, Start_Button, Button1})
+        b->installEventFilter(this);
 
     // Keyboard: the scale fields, then R, L and P, the slider, and the buttons. Screen
     // readers get names that say what each field is; the visible texts stay as they are.
@@ -160,6 +162,8 @@ void TControl_Panel::Setting()
     Draw2D->move(220, 55);
     Draw2D->resize(550, 550);
     Draw2D->SizePlane(550, 550);
+    // A new plane is white: it holds no figure to export.
+    ClearFigure();
 }
 
 void TControl_Panel::SetY2()
@@ -218,6 +222,12 @@ bool TControl_Panel::eventFilter(QObject *watched, QEvent *event)
         }, Qt::QueuedConnection);
         return false;
     }
+
+    // A key held down on a button repeats, and every repeat would click it again: "Start"
+    // 25 times a second, each roll nested in the last one's wait. Only a fresh press counts.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (qobject_cast<QPushButton *>(watched))
+        return key && static_cast<QKeyEvent *>(event)->isAutoRepeat();
 
     // Enter in a field moves on to the next control, as Tab does.
     if (event->type() == QEvent::KeyPress) {

@@ -48,6 +48,9 @@ public:
     int RollsRunning = 0;
     bool Paused = false;
     int StepsAsked = 0;
+    // Rolls nest without end while "Start" is pressed in their waits, until the stack runs
+    // out: beyond this many at once a "Start" does nothing.
+    static constexpr int MostRollsAtOnce = 64;
 
     // Event handlers.
     void Setting();       // creation: makes and places the plane window
@@ -78,6 +81,7 @@ private:
     // middle of a click would take its release, and the click would be lost.
     void ReportAfterClick(const QString &message);
 
+    bool ToldTooMany = false;   // since the rolls last dropped below the most at once
     QString HeldReport;     // a report waiting for the click under way to end
     int ReportedBefore = 0; // how many faults had been reported when it was held
 };

@@ -52,8 +52,9 @@ QByteArray DrawingSvg()
     TSvgWriter svg(size, QStringLiteral("Involute"),
                    QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
     svg.FillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), Qt::white);
-    svg.Ellipse(Plane(Centre), Draw2D->KX * Radius, Draw2D->KY * Radius,
-                QColor(Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B), 2);
+    if (const std::optional<TCircleDrawn> &circle = CircleDrawn())
+        svg.Ellipse(Plane(circle->Centre), Draw2D->KX * circle->Radius, Draw2D->KY * circle->Radius,
+                    QColor(circle->Colour.R, circle->Colour.G, circle->Colour.B), 2);
 
     std::vector<QPointF> trace;
     trace.reserve(PenPath().size());
@@ -62,19 +63,19 @@ QByteArray DrawingSvg()
     svg.Polyline(trace, QColor(0, 100, 0), 1);
 
     const QColor frameColour(0, 200, 0);
-    const auto frame = [&](TSegmentFrame f) {
-        const THomPoint pen = PenPoint(f.A, f.B, PenFactor);
+    const auto frame = [&](const TSegmentFrame &f) {
         svg.Line(Plane(f.A), Plane(f.B), frameColour, 2);
-        svg.Line(Plane(f.A), Plane(pen), frameColour, 2);
+        svg.Line(Plane(f.A), Plane(f.Pen), frameColour, 2);
     };
     for (const TSegmentFrame &f : StandingFrames())
         frame(f);
-    // The segment where it stands now, unless that is where the last frame was left (after
-    // a roll, or before one), which is drawn already.
-    const TSegmentFrame now{LineStart, LineEnd};
+    // The frame drawn last, unless it is the one left standing last (after a roll, or
+    // before one), which is drawn already.
     const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
-    if (StandingFrames().empty() || !same(StandingFrames().back().A, now.A) || !same(StandingFrames().back().B, now.B))
-        frame(now);
+    if (const std::optional<TSegmentFrame> &last = FrameDrawnLast())
+        if (StandingFrames().empty() || !same(StandingFrames().back().A, last->A)
+            || !same(StandingFrames().back().B, last->B))
+            frame(*last);
     return svg.Finish();
 }
 

@@ -7,14 +7,16 @@
 #include <QByteArray>
 #include <QString>
 
-// The pen's path since the last set-up as CSV: a header `point,x,y`, then one row a point in
+// Both describe what the plane holds: a plane cleared by a "Setting" that failed part way,
+// or one never set up, gives a path with no points and a drawing of the white plane alone.
+
+// The pen's path since the plane was last cleared as CSV: a header `point,x,y`, then one row a point in
 // world units, each number in the shortest form that reads back as the same double.
 QByteArray PenPathCsv();
 
 QString WriteCsv(const QString &path);
 
-// The circle, the frames left standing, the frame where the segment stands now and the pen's
-// path as one polyline, in the plane's pixel coordinates (the world mapping, unrounded), with
+// The circle, the frames left standing, the frame drawn last and the pen's path as one polyline, in the plane's pixel coordinates (the world mapping, unrounded), with
 // the plane's colours and widths. Pixel centres fall on whole coordinates, as in the bitmap,
 // so the drawing lies exactly over a picture of the plane.
 QByteArray DrawingSvg();

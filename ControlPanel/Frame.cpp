@@ -9,7 +9,7 @@ void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, dou
     Draw2D->SetPenWidth(1);
 
     CurPen = pen;
-    RecordPen(CurPen);
+    RecordFrame(TSegmentFrame{A, B, CurPen});
     Draw2D->WorldPixelLine(PrevPen, CurPen, 0, 100, 0);
     PrevPen = CurPen;
 }

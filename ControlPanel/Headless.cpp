@@ -3,12 +3,14 @@
 #include "Exports.h"
 #include "GifWriter.h"
 #include "SaveFile.h"
+#include "Scene.h"
 
 #include <QSlider>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,8 +35,23 @@ QList<QRgb> PlaneColours()
     return colours;
 }
 
+double FramesToRender(double L, int rolls)
+{
+    return 1 + double(rolls) * (StepsInRoll(L) + 1);
+}
+
 int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
 {
+    // The GIF's file is opened first: a name that cannot be written is told before the work.
+    std::unique_ptr<TSaveStream> gifFile;
+    if (!job.gif.isEmpty()) {
+        gifFile = std::make_unique<TSaveStream>(job.gif);
+        if (!gifFile->Failure().isEmpty()) {
+            PrintError(gifFile->Failure() + QLatin1Char('.'));
+            return 1;
+        }
+    }
+
     QString fault;
     const TFaultSink before = SetFaultSink([&](const QString &text) {
         if (fault.isEmpty())
@@ -43,11 +60,24 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     // The slider's pace, in the GIF's hundredths of a second.
     const int pace = panel.TrackBar1->value() * 4;
     std::unique_ptr<TGifWriter> gif;
+    std::vector<QRect> changed;   // where the plane was written since the GIF's last picture
+    qint64 frames = 0;
+    const auto frameDone = [&](int delay) {
+        if (gif) {
+            Draw2D->TakeChanges(changed);
+            gif->AddFrame(Draw2D->Bitmap(), delay, changed);
+        }
+        ++frames;
+        if (job.progress)
+            job.progress(frames, false);
+    };
 
     Guarded([&] { panel.CircleDraw(); });
-    if (fault.isEmpty() && !job.gif.isEmpty()) {
-        gif = std::make_unique<TGifWriter>(Draw2D->Bitmap().size(), PlaneColours());
-        gif->AddFrame(Draw2D->Bitmap(), pace);
+    if (fault.isEmpty()) {
+        if (gifFile)
+            gif = std::make_unique<TGifWriter>(Draw2D->Bitmap().size(), PlaneColours(),
+                                               [&](QByteArrayView bytes) { return gifFile->Write(bytes); });
+        frameDone(pace);
     }
 
     // No tick is waited for: each wait of a roll ends as soon as it begins, once the GIF
@@ -56,24 +86,25 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     QTimer ticker;
     ticker.setInterval(0);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (gif)
-            gif->AddFrame(Draw2D->Bitmap(), pace);
+        frameDone(pace);
         TickFlag = true;
     });
     ticker.start();
     for (int roll = 0; roll < job.rolls && fault.isEmpty(); ++roll) {
         Guarded([&] { panel.Roll(); });
-        if (gif && fault.isEmpty())
-            gif->AddFrame(Draw2D->Bitmap(), roll + 1 == job.rolls ? HoldLast : pace);
+        if (fault.isEmpty())
+            frameDone(roll + 1 == job.rolls ? HoldLast : pace);
     }
     ticker.stop();
     SetFaultSink(before);
+    if (job.progress)
+        job.progress(frames, true);
     if (!fault.isEmpty()) {
         PrintError(fault);
-        return 1;
+        return 1;   // the GIF's file is dropped unfinished, and the old one stays
     }
 
-    // Everything is made in memory first, so that a fault writes no file at all.
+    // The other files are small, and made whole before any is written.
     struct TOutput { QString path; QByteArray contents; };
     QList<TOutput> outputs;
     if (!job.png.isEmpty()) {
@@ -89,17 +120,20 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
         outputs.append({job.svg, DrawingSvg()});
     if (!job.csv.isEmpty())
         outputs.append({job.csv, PenPathCsv()});
-    if (gif) {
-        const QByteArray animation = gif->Finish();
-        if (animation.isEmpty()) {
-            PrintError(CannotWrite(job.gif, gif->Error()) + QLatin1Char('.'));
-            return 1;
-        }
-        outputs.append({job.gif, animation});
-    }
     int status = 0;
     for (const TOutput &output : outputs) {
         const QString failed = SaveFile(output.path, output.contents);
+        if (!failed.isEmpty()) {
+            PrintError(failed + QLatin1Char('.'));
+            status = 1;
+        }
+    }
+    if (gif) {
+        // A write that failed is told as the file's own failure, with the system's reason.
+        const bool finished = gif->Finish();
+        QString failed = gifFile->Failure();
+        if (failed.isEmpty())
+            failed = finished ? gifFile->Commit() : CannotWrite(job.gif, gif->Error());
         if (!failed.isEmpty()) {
             PrintError(failed + QLatin1Char('.'));
             status = 1;

@@ -7,17 +7,27 @@
 #include <QRgb>
 #include <QString>
 
+#include <functional>
+
 class TControl_Panel;
 
 struct TRenderJob
 {
     QString png, svg, csv, gif;   // the files to write; empty: not wanted
     int rolls = 1;                // 0 renders the set-up alone
+    // Told the number of frames rendered so far after each one, for a long job's progress,
+    // and once more with finished set when the rendering is over, before anything is printed.
+    std::function<void(qint64 frames, bool finished)> progress;
 };
 
 // Runs the job on the panel as its fields stand. A fault is printed to stderr and no file is
 // written. Returns the program's exit status: 0 when every file was written, 1 otherwise.
+// The GIF goes to its file as it is made, and takes its place only once it is whole.
 int RenderHeadless(TControl_Panel &panel, const TRenderJob &job);
+
+// How many frames a job of rolls rolls with half length L renders: the set-up's picture,
+// then for each roll one a step and its final picture. The GIF has one picture a frame.
+double FramesToRender(double L, int rolls);
 
 // Every colour the plane can show: the background, the trace, and what the not-xor pen
 // makes of them with the circle's red and the frames' green, drawn once or many times over.

@@ -17,36 +17,28 @@ bool Reported(const QString &failure)
 
 void TControl_Panel::AddPlaneActions()
 {
-    // The plane reports its own failed writes here, where faults are reported.
+    // The plane reports its menu's failures here, where faults are reported: a fault in a
+    // handler, a file that could not be written.
     connect(Draw2D, &TDraw2D::Failed, this, [](const QString &message) { ReportFault(message); });
 
     // The plane's menu: its picture and the scene taken away, the roll, then the windows.
-    const auto add = [this](const char *text, QKeySequence key, void (TControl_Panel::*handler)()) {
-        auto *action = new QAction(QString::fromUtf8(text), this);
-        action->setShortcut(key);
-        connect(action, &QAction::triggered, this, handler);
-        Draw2D->insertAction(Draw2D->FullScreenAction, action);
-        return action;
+    // Each item is made by the plane, which guards its handler.
+    const auto add = [this](const char *text, QKeySequence key, void (TControl_Panel::*handler)(),
+                            QAction *before) {
+        return Draw2D->AddMenuAction(QString::fromUtf8(text), key, [this, handler] { (this->*handler)(); }, before);
     };
-    const auto separator = [this] {
-        auto *line = new QAction(this);
-        line->setSeparator(true);
-        Draw2D->insertAction(Draw2D->FullScreenAction, line);
-    };
-    add("Export drawing as SVG\u2026", QKeySequence(), &TControl_Panel::ExportSvgAs);
-    add("Export pen path as CSV\u2026", QKeySequence(), &TControl_Panel::ExportCsvAs);
-    separator();
+    QAction *const beforeFullScreen = Draw2D->FullScreenAction;
+    add("Export drawing as SVG\u2026", QKeySequence(), &TControl_Panel::ExportSvgAs, beforeFullScreen);
+    add("Export pen path as CSV\u2026", QKeySequence(), &TControl_Panel::ExportCsvAs, beforeFullScreen);
+    Draw2D->AddMenuSeparator(beforeFullScreen);
     // Esc works whichever window has the focus; the keys of a lesson in front of a class work
     // while the plane is the active window.
-    StopAction = add("Stop roll", QKeySequence(Qt::Key_Escape), &TControl_Panel::StopRoll);
+    StopAction = add("Stop roll", QKeySequence(Qt::Key_Escape), &TControl_Panel::StopRoll, beforeFullScreen);
     StopAction->setShortcutContext(Qt::ApplicationShortcut);
-    PauseAction = add("Pause roll", QKeySequence(Qt::Key_Space), &TControl_Panel::PauseResume);
-    StepAction = add("Step", QKeySequence(Qt::Key_Right), &TControl_Panel::StepOnce);
-    separator();
-    ShowPanelAction = new QAction(QStringLiteral("Show control panel"), this);
-    ShowPanelAction->setShortcut(QKeySequence(Qt::Key_F9));
-    connect(ShowPanelAction, &QAction::triggered, this, &TControl_Panel::ShowPanel);
-    Draw2D->addAction(ShowPanelAction);
+    PauseAction = add("Pause roll", QKeySequence(Qt::Key_Space), &TControl_Panel::PauseResume, beforeFullScreen);
+    StepAction = add("Step", QKeySequence(Qt::Key_Right), &TControl_Panel::StepOnce, beforeFullScreen);
+    Draw2D->AddMenuSeparator(beforeFullScreen);
+    ShowPanelAction = add("Show control panel", QKeySequence(Qt::Key_F9), &TControl_Panel::ShowPanel, nullptr);
     UpdateRollActions();
 }
 

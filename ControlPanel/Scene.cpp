@@ -19,8 +19,10 @@ double TurnAngle = 0;
 
 namespace {
 
-std::vector<THomPoint> Path;            // the trace's points since the last set-up
-std::vector<TSegmentFrame> Standing;    // frames left on the plane since the last set-up
+std::optional<TCircleDrawn> Circle;     // the circle on the plane, once drawn
+std::vector<THomPoint> Path;            // the trace's points since the plane was cleared
+std::vector<TSegmentFrame> Standing;    // frames left on the plane since it was cleared
+std::optional<TSegmentFrame> LastFrame; // the frame drawn last since it was cleared
 double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
@@ -38,10 +40,7 @@ void SetUpScene()
     // Room for a whole roll of this length, taken once here so that the frames allocate
     // nothing; a roll of absurd length grows the path as it goes instead.
     const double steps = std::abs(AbscLength) * 2 / DefaultStep + 3;
-    Path.clear();
     Path.reserve(steps < double(MostReserved) ? std::size_t(steps) : MostReserved);
-    Standing.clear();
-    Standing.push_back(TSegmentFrame{LineStart, LineEnd});
 }
 
 void StartRoll()
@@ -82,23 +81,70 @@ void CommitStep()
     TurnAngle = FAdd(FDiv(StepLen, Radius), TurnAngle);
 }
 
-bool RollGoesOn()
+namespace {
+
+// The end rule, for a segment of half length L having rolled rolled.
+bool GoesOn(double L, double rolled)
 {
-    return FMul(2, AbscLength) >= std::abs(Rolled);
+    return FMul(2, L) >= std::abs(rolled);
 }
 
+} // namespace
+
+bool RollGoesOn()
+{
+    return GoesOn(AbscLength, Rolled);
+}
+
+double StepsInRoll(double L)
+{
+    // A length whose double overflows ends the roll with a fault at its first step.
+    if (!std::isfinite(2 * L))
+        return 1;
+    const double estimate = 2 * L / DefaultStep;
+    if (estimate > 1e7)
+        return std::floor(estimate) + 1;
+    double rolled = 0;
+    double steps = 0;
+    do {
+        rolled = FAdd(rolled, DefaultStep);
+        ++steps;
+    } while (GoesOn(L, rolled));
+    return steps;
+}
+
+void ClearFigure()
+{
+    Circle.reset();
+    Path.clear();
+    Standing.clear();
+    LastFrame.reset();
+}
+
+const std::optional<TCircleDrawn> &CircleDrawn() { return Circle; }
 const std::vector<THomPoint> &PenPath() { return Path; }
 const std::vector<TSegmentFrame> &StandingFrames() { return Standing; }
+const std::optional<TSegmentFrame> &FrameDrawnLast() { return LastFrame; }
 
-void RecordPen(THomPoint p)
+void RecordCircle(const TCircleDrawn &circle)
 {
+    Circle = circle;
+}
+
+void RecordFrame(const TSegmentFrame &frame)
+{
+    LastFrame = frame;
+    const THomPoint p = frame.Pen;
     if (Path.empty() || Path.back().x != p.x || Path.back().y != p.y)
         Path.push_back(p);
 }
 
-void RecordStandingFrame(THomPoint A, THomPoint B)
+void RecordStandingFrame()
 {
+    if (!LastFrame)
+        return;
     const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
-    if (Standing.empty() || !same(Standing.back().A, A) || !same(Standing.back().B, B))
-        Standing.push_back(TSegmentFrame{A, B});
+    const TSegmentFrame &f = *LastFrame;
+    if (Standing.empty() || !same(Standing.back().A, f.A) || !same(Standing.back().B, f.B))
+        Standing.push_back(f);
 }

@@ -2,6 +2,7 @@
 
 #include "HomTypes.h"
 
+#include <optional>
 #include <vector>
 
 // The rolling scene: a circle of radius R about the origin and a segment of length 2L on one
@@ -42,14 +43,29 @@ void CommitStep();
 // Whether the roll goes on after a commit: until the segment has rolled its whole length.
 bool RollGoesOn();
 
-// What the plane keeps of the scene since the last set-up, for taking it away: the points the
-// trace has been drawn through, each once and in order, and the frames left standing (the
-// set-up's and each roll's last).
+// What the plane holds of the scene, for taking it away: the circle, the points the trace
+// has been drawn through, each once and in order, the frames left standing (the set-up's and
+// each roll's last) and the frame drawn last. It is cleared together with the plane, so
+// that it never describes a figure the plane no longer shows.
 struct TSegmentFrame
 {
-    THomPoint A, B;
+    THomPoint A, B, Pen;
 };
+struct TCircleDrawn
+{
+    THomPoint Centre;
+    double Radius = 0;
+    TRGB Colour;
+};
+void ClearFigure();
+const std::optional<TCircleDrawn> &CircleDrawn();
 const std::vector<THomPoint> &PenPath();
 const std::vector<TSegmentFrame> &StandingFrames();
-void RecordPen(THomPoint p);                    // unless p is the last point already
-void RecordStandingFrame(THomPoint A, THomPoint B);
+const std::optional<TSegmentFrame> &FrameDrawnLast();
+void RecordCircle(const TCircleDrawn &circle);
+void RecordFrame(const TSegmentFrame &frame);   // the pen point joins the path, unless it is there last
+void RecordStandingFrame();                     // the frame drawn last stays on the plane
+
+// How many steps a roll of a segment of half length L takes: counted as the roll counts them,
+// adding up its steps, for rolls of up to some millions of steps; beyond, as 2L over a step.
+double StepsInRoll(double L);

@@ -7,8 +7,12 @@
 #include "FloatFault.h"
 #include "HomTypes.h"
 
+#include <QKeySequence>
 #include <QPainter>
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 class QAction;
 
@@ -47,6 +51,11 @@ public:
     int ImageWidth() const;
     int ImageHeight() const;
     const QImage &Bitmap() const;
+    // The areas of the bitmap written since the last call, for whoever follows the picture
+    // frame by frame (the GIF encoder): every pixel that changed lies in one of them. The
+    // first call gives the whole bitmap and starts the record, which the window alone never
+    // keeps.
+    void TakeChanges(std::vector<QRect> &areas);
 
     // Lines written straight into the bitmap, whatever the pen mode. They request no
     // repaint of their own; they show with the next one. Their pixels stay as written until
@@ -79,11 +88,21 @@ public:
     // The bitmap encoded in format ("png", "bmp", ...), or empty with the reason in why.
     QByteArray EncodedPicture(const QByteArray &format, QString *why) const;
 
+    // Every item of the plane's menu is made here, the plane's own and those others add, so
+    // that none runs its handler unguarded: whatever it raises (a floating-point fault, a
+    // file that cannot be written) abandons the handler and goes out through Failed, and the
+    // program goes on. Keys and dialogs reach their handlers through these items too. The
+    // item goes before `before`, or last.
+    QAction *AddMenuAction(const QString &text, const QKeySequence &key, std::function<void()> handler,
+                           QAction *before = nullptr);
+    void AddMenuSeparator(QAction *before = nullptr);
+
     // "Full screen" in the plane's menu, F11; whoever adds items puts them before it.
     QAction *FullScreenAction = nullptr;
 
 signals:
-    // A file could not be written; the message names it and says why.
+    // A handler of the menu failed, or a file could not be written; the message says what
+    // happened (a file's name and the system's reason, or the fault's own message).
     void Failed(const QString &message);
 
 protected:
@@ -100,12 +119,15 @@ private:
     // an area (returned as clipped to the image).
     void MarkLine(QPoint a, QPoint b, int margin);
     QRect MarkArea(QRect area);
+    void NoteChange(QRect area);
     void KeepFixed(QRect area);
 
     QPainter Canvas;   // open on the bitmap for the window's whole life
     QImage Fixed;      // the pixels written by PixelLine, opaque in their colour
     TPenMode Mode = TPenMode::Copy;
     int Width = 1;
+    bool KeepingChanges = false;
+    std::vector<QRect> Changes;   // since TakeChanges was last called
 };
 
 // The plane window, created by the control panel at start-up.

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <utility>
 
 TDraw2D *Draw2D = nullptr;
 
@@ -48,19 +50,37 @@ TDraw2D::TDraw2D(QWidget *parent)
 
     // The context menu lists the plane's actions, and the control panel adds its own.
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    QAction *copy = addAction(QStringLiteral("Copy picture"), this, &TDraw2D::CopyPicture);
-    copy->setShortcut(QKeySequence::Copy);
-    QAction *save = addAction(QStringLiteral("Save picture\u2026"), this, &TDraw2D::SavePictureAs);
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    FullScreenAction = new QAction(QStringLiteral("Full screen"), this);
-    FullScreenAction->setCheckable(true);
-    FullScreenAction->setShortcut(QKeySequence(Qt::Key_F11));
-    FullScreenAction->setShortcutContext(Qt::WindowShortcut);
+    AddMenuAction(QStringLiteral("Copy picture"), QKeySequence::Copy, [this] { CopyPicture(); });
+    AddMenuAction(QStringLiteral("Save picture\u2026"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SavePictureAs(); });
     // Toggled on its own, so that a maximised window comes back maximised.
-    connect(FullScreenAction, &QAction::triggered, this, [this](bool on) {
-        setWindowState(windowState().setFlag(Qt::WindowFullScreen, on));
+    FullScreenAction = AddMenuAction(QStringLiteral("Full screen"), QKeySequence(Qt::Key_F11), [this] {
+        setWindowState(windowState().setFlag(Qt::WindowFullScreen, FullScreenAction->isChecked()));
     });
-    addAction(FullScreenAction);
+    FullScreenAction->setCheckable(true);
+    FullScreenAction->setShortcutContext(Qt::WindowShortcut);
+}
+
+QAction *TDraw2D::AddMenuAction(const QString &text, const QKeySequence &key, std::function<void()> handler,
+                                QAction *before)
+{
+    auto *action = new QAction(text, this);
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const std::exception &e) {
+            emit Failed(QString::fromUtf8(e.what()));
+        }
+    });
+    insertAction(before, action);
+    return action;
+}
+
+void TDraw2D::AddMenuSeparator(QAction *before)
+{
+    auto *line = new QAction(this);
+    line->setSeparator(true);
+    insertAction(before, line);
 }
 
 TDraw2D::~TDraw2D()
@@ -82,6 +102,7 @@ void TDraw2D::SizePlane(int W, int H)
     Image1->SetPicture(std::move(bitmap));
     Fixed = QImage(W, H, QImage::Format_ARGB32);
     Fixed.fill(0);
+    NoteChange(Image1->Picture.rect());
     BeginCanvas();
     PlaceView();
     show();
@@ -128,6 +149,32 @@ int TDraw2D::ImageWidth() const { return Image1->Picture.width(); }
 int TDraw2D::ImageHeight() const { return Image1->Picture.height(); }
 const QImage &TDraw2D::Bitmap() const { return Image1->Picture; }
 
+void TDraw2D::TakeChanges(std::vector<QRect> &areas)
+{
+    areas.clear();
+    if (!KeepingChanges) {
+        KeepingChanges = true;
+        areas.push_back(Image1->Picture.rect());
+        return;
+    }
+    // Swapped rather than copied: the two lists keep their room from frame to frame.
+    std::swap(areas, Changes);
+}
+
+void TDraw2D::NoteChange(QRect area)
+{
+    if (!KeepingChanges)
+        return;
+    // Nobody has asked for a long time: one rectangle holding them all will do.
+    if (Changes.size() >= 4096) {
+        QRect all;
+        for (const QRect &r : Changes)
+            all |= r;
+        Changes.assign(1, all);
+    }
+    Changes.push_back(area);
+}
+
 void TDraw2D::SetWorldWindow(double X1, double X2, double Y1, double Y2)
 {
     // Each coefficient is stored as soon as it is known: a fault part way leaves the earlier
@@ -145,6 +192,7 @@ void TDraw2D::ClearPlane(uchar R, uchar G, uchar B)
 {
     FillRows(Image1->Picture, RowPtr, TRGB{R, G, B});
     Fixed.fill(0);
+    NoteChange(Image1->Picture.rect());
     Image1->repaint();
 }
 
@@ -236,8 +284,10 @@ void TDraw2D::MarkLine(QPoint a, QPoint b, int margin)
 QRect TDraw2D::MarkArea(QRect area)
 {
     area &= Image1->Picture.rect();
-    if (!area.isEmpty())
+    if (!area.isEmpty()) {
         Image1->MarkChanged(area);
+        NoteChange(area);
+    }
     return area;
 }
 

@@ -7,14 +7,16 @@
 
 namespace {
 
+constexpr qsizetype Piece = 1 << 16;   // bytes handed to the system at a time
+
 // Writes every byte or fails with the system's reason. A write may take only part of what
 // it is given without any error (a file size limit, a disk filling up), so the rest is
 // written again until the system says why it cannot.
-bool WriteAll(QFileDevice &file, const QByteArray &contents)
+bool WriteAll(QFileDevice &file, QByteArrayView contents)
 {
     qint64 done = 0;
     while (done < contents.size()) {
-        const qint64 n = file.write(contents.constData() + done, contents.size() - done);
+        const qint64 n = file.write(contents.data() + done, contents.size() - done);
         if (n <= 0)
             return false;
         done += n;
@@ -31,29 +33,84 @@ QString CannotWrite(const QString &path, const QString &reason)
 
 QString SaveFile(const QString &path, const QByteArray &contents)
 {
+    TSaveStream file(path);
+    file.Write(contents);
+    return file.Commit();
+}
+
+TSaveStream::TSaveStream(const QString &path)
+    : path(path)
+{
     // Unbuffered, so that a failed write is seen at the write and not lost in a flush.
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
 
     // A device or a pipe (/dev/stdout, /dev/full) is written straight to: it cannot be
-    // replaced by a finished copy, and renaming a copy over it would destroy it.
+    // replaced by a finished copy, and renaming a copy over it would destroy it. Anything
+    // else is written beside the old file and renamed over it only when complete.
     const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        QFile device(path);
-        if (!device.open(mode) || !WriteAll(device, contents))
-            return CannotWrite(path, device.errorString());
-        return QString();
-    }
+    replacing = !(target.exists() && !target.isFile() && !target.isDir());
+    if (replacing)
+        file = std::make_unique<QSaveFile>(path);
+    else
+        file = std::make_unique<QFile>(path);
+    if (!file->open(mode))
+        Fail(file->errorString());
+}
 
-    // Anything else is written beside the old file and renamed over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(mode))
-        return CannotWrite(path, file.errorString());
-    if (!WriteAll(file, contents)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return CannotWrite(path, reason);
+// A copy never committed is removed by QSaveFile's own destructor.
+TSaveStream::~TSaveStream() = default;
+
+void TSaveStream::Fail(const QString &reason)
+{
+    if (failure.isEmpty())
+        failure = CannotWrite(path, reason);
+    pending.clear();
+}
+
+bool TSaveStream::Flush()
+{
+    if (!failure.isEmpty())
+        return false;
+    if (!WriteAll(*file, pending)) {
+        Fail(file->errorString());
+        return false;
     }
-    if (!file.commit())
-        return CannotWrite(path, file.errorString());
-    return QString();
+    pending.clear();
+    return true;
+}
+
+bool TSaveStream::Write(QByteArrayView bytes)
+{
+    if (!failure.isEmpty())
+        return false;
+    if (pending.size() + bytes.size() < Piece) {
+        pending.append(bytes);
+        return true;
+    }
+    if (!pending.isEmpty() && !Flush())
+        return false;
+    if (bytes.size() >= Piece) {
+        if (!WriteAll(*file, bytes)) {
+            Fail(file->errorString());
+            return false;
+        }
+        return true;
+    }
+    pending.append(bytes);
+    return true;
+}
+
+QString TSaveStream::Commit()
+{
+    if (!pending.isEmpty())
+        Flush();
+    if (!failure.isEmpty())
+        return failure;
+    if (replacing) {
+        if (!static_cast<QSaveFile &>(*file).commit())
+            failure = CannotWrite(path, file->errorString());
+    } else {
+        file->close();
+    }
+    return failure;
 }

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <memory>
+
+class QFileDevice;
 
 // Writes contents to the file at path whole or not at all. Returns an empty string once the
 // file is complete, or else the report of the failure, with the file's name and the
@@ -11,3 +16,34 @@ QString SaveFile(const QString &path, const QByteArray &contents);
 
 // The report of a file that could not be written, for a reason of the caller's.
 QString CannotWrite(const QString &path, const QString &reason);
+
+// The same checked write for a file made a piece at a time, too large to hold whole in
+// memory. The pieces go to a copy beside the old file, which takes the old one's place only
+// at Commit(); a stream dropped without Commit(), or one whose write failed, leaves no file
+// and the old one as it was. A device or a pipe is written straight to.
+class TSaveStream
+{
+public:
+    explicit TSaveStream(const QString &path);
+    ~TSaveStream();
+    TSaveStream(const TSaveStream &) = delete;
+    TSaveStream &operator=(const TSaveStream &) = delete;
+
+    // Appends bytes; false once the file could not be opened or a write has failed, after
+    // which nothing more is written.
+    bool Write(QByteArrayView bytes);
+    // Empty once the file is complete in its place, or else the report of the first failure.
+    QString Commit();
+    // The report of the first failure so far, or empty.
+    QString Failure() const { return failure; }
+
+private:
+    bool Flush();
+    void Fail(const QString &reason);
+
+    QString path;
+    std::unique_ptr<QFileDevice> file;
+    bool replacing = false;   // a copy to be renamed over the old file, rather than a device
+    QByteArray pending;       // written to the system in pieces of a useful size
+    QString failure;
+};

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "ControlPanel.h"
+#include "SameFile.h"
 
 #include <QCommandLineParser>
 #include <QLineEdit>
@@ -136,11 +137,32 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     for (const QCommandLineOption &o : {png, svg, csv, gif})
         if (parser.isSet(o) && parser.value(o).isEmpty())
             return Bad(QStringLiteral("--%1: the file's name is empty").arg(o.names().constFirst()));
+    // Two outputs into one file would leave the one written last under the other's name.
+    const QCommandLineOption *outputs[] = {&png, &svg, &csv, &gif};
+    for (std::size_t i = 0; i < std::size(outputs); ++i)
+        for (std::size_t j = i + 1; j < std::size(outputs); ++j)
+            if (parser.isSet(*outputs[i]) && parser.isSet(*outputs[j])
+                && SameFile(parser.value(*outputs[i]), parser.value(*outputs[j])))
+                return Bad(QStringLiteral("--%1 and --%2 name the same file '%3'")
+                               .arg(outputs[i]->names().constFirst(), outputs[j]->names().constFirst(),
+                                    parser.value(*outputs[j])));
     const bool renders = !(line.job.png + line.job.svg + line.job.csv + line.job.gif).isEmpty();
     if (parser.isSet(rolls) && !renders)
         return Bad(QStringLiteral("--rolls: only with --png, --svg, --csv or --gif"));
     line.kind = renders ? TCommandLine::TKind::Render : TCommandLine::TKind::Run;
     return line;
+}
+
+QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, double *frames)
+{
+    // The field was read once already, as the option was checked.
+    *frames = FramesToRender(ReadNumber(panel.EditDelka->text()), job.rolls);
+    if (*frames <= MostFrames)
+        return QString();
+    // Whole numbers as they are, but for lengths so absurd that their digits mean nothing.
+    const QString count = *frames < 1e15 ? QString::number(*frames, 'f', 0) : QString::number(*frames, 'g', 3);
+    return QStringLiteral("involute: the rendering would take %1 frames, more than the limit of %2")
+        .arg(count, QString::number(MostFrames, 'f', 0));
 }
 
 QString FillPanel(TControl_Panel &panel, const TCommandLine &line)

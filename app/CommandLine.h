@@ -24,6 +24,13 @@ struct TCommandLine
 // are let through for the application to take.
 TCommandLine ParseCommandLine(const QStringList &arguments);
 
+// The most frames a rendering may take: beyond, it would run for hours.
+constexpr double MostFrames = 2e6;
+
+// How many frames the rendering of the panel's scene will take, and the refusal of one that
+// takes more than MostFrames: a line to print with exit status 2, or empty.
+QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, double *frames);
+
 // Puts the values into the panel's fields and slider; the upper y is computed as leaving a
 // scale field does. Returns the fault that computation raised, or an empty string.
 QString FillPanel(TControl_Panel &panel, const TCommandLine &line);

@@ -2,11 +2,11 @@
 
 #include <QtGlobal>
 
+#include <cstdio>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #include <io.h>
-#else
-#include <unistd.h>
 #endif
 
 bool DisplayNamed()
@@ -32,14 +32,5 @@ void UseParentConsole()
         if (errNowhere)
             std::freopen("CONOUT$", "w", stderr);
     }
-#endif
-}
-
-bool IsTerminal(std::FILE *stream)
-{
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stream));
-#else
-    return isatty(fileno(stream));
 #endif
 }

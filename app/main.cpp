@@ -2,6 +2,7 @@
 #include "ControlPanel.h"
 #include "Messages.h"
 #include "Platform.h"
+#include "Progress.h"
 
 #include <QApplication>
 
@@ -53,6 +54,14 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s\n", qPrintable(fault));
             return 1;
         }
+        double frames = 0;
+        const QString tooLong = RefuseLongRender(panel, line.job, &frames);
+        if (!tooLong.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(tooLong));
+            return 2;
+        }
+        TProgress progress(qint64(frames), StderrIsTerminal());
+        line.job.progress = [&progress](qint64 done, bool finished) { progress.Tell(done, finished); };
         return RenderHeadless(panel, line.job);
     }
     if (!fault.isEmpty())

@@ -3,6 +3,7 @@
 // the GIF, and the command line's whole process. Run by `make bench`.
 
 #include "ControlPanel.h"
+#include "GifWriter.h"
 #include "Headless.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -42,12 +44,21 @@ double NsPerIteration(Clock::time_point start, benchmark::State &state)
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / double(state.iterations());
 }
 
-// A 550 × 550 plane with the default scene set up, as after "Setting".
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A 550 × 550 plane with the default scene set up, as after "Setting", or one with another
+// half length.
 struct TScene
 {
     TControl_Panel panel;
-    TScene()
+    explicit TScene(const QString &halfLength = QStringLiteral("9.42"))
     {
+        panel.EditDelka->setText(halfLength);
         if (!QTest::qWaitForWindowExposed(Draw2D))
             qFatal("the plane was not shown");
         panel.CircleDraw();
@@ -57,11 +68,22 @@ struct TScene
     // One frame: drawn, stepped, erased, committed, as the roll does between two ticks.
     static void Frame()
     {
+        Drawn();
+        Erased();
+    }
+    // The frame as it stands while the roll waits for a tick, and what follows the wait.
+    static void Drawn()
+    {
         DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
         StepScene(Draw2D->StepMatrix);
+    }
+    static void Erased()
+    {
         DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
         CommitStep();
+        // A roll done starts again from the set-up, its path a new one.
         if (!RollGoesOn()) {
+            ClearFigure();
             SetUpScene();
             StartRoll();
         }
@@ -164,6 +186,40 @@ void Roll(benchmark::State &state)
     state.counters["steps"] = double(steps) / double(state.iterations());
 }
 BENCHMARK(Roll)->Arg(942)->Arg(100000)->ArgName("L_x100");
+
+// The GIF's cost of one frame of a roll: the picture compared with the one before and its
+// changed rectangle encoded. Process CPU time, so that work Qt hands to other threads counts.
+// changed:0 compares the whole picture every frame, as the reference does; changed:1 only
+// the areas the plane says it wrote. The files are the same; tst_exports checks that.
+void GifFrame(benchmark::State &state)
+{
+    TScene scene(QString::number(double(state.range(0)) / 100));
+    const bool changedOnly = state.range(1) != 0;
+    long long bytes = 0;
+    TGifWriter gif(Draw2D->Bitmap().size(), PlaneColours(), [&](QByteArrayView b) {
+        bytes += b.size();
+        return true;
+    });
+    std::vector<QRect> changed;
+    Draw2D->TakeChanges(changed);
+    gif.AddFrame(Draw2D->Bitmap(), 4, changed);
+    TScene::Drawn();
+    for (auto _ : state) {
+        // The picture of each wait: the frame before erased, the next one drawn.
+        TScene::Erased();
+        TScene::Drawn();
+        const double start = ProcessCpuSeconds();
+        Draw2D->TakeChanges(changed);
+        if (changedOnly)
+            gif.AddFrame(Draw2D->Bitmap(), 4, changed);
+        else
+            gif.AddFrame(Draw2D->Bitmap(), 4);
+        state.SetIterationTime(ProcessCpuSeconds() - start);
+    }
+    state.counters["bytes_per_frame"] = double(bytes) / double(gif.Frames());
+}
+BENCHMARK(GifFrame)->Args({942, 0})->Args({942, 1})->Args({10000, 0})->Args({10000, 1})
+    ->ArgNames({"L_x100", "changed"})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // "Setting", one whole roll at full speed and the files, in this process, written to
 // /dev/null: a PNG alone, or a GIF of every frame as well. The difference is the GIF's cost.

@@ -1,9 +1,12 @@
-// The command line: the real program run as a child process for the answers, the bad input
-// and the headless renderings, each checked against an independent reference; the panel's
-// fields filled from the options, in this process.
+// The command line: the real program run as a child process for the answers, the bad input,
+// the refusals (one file named twice, a rendering too long), the headless renderings, each
+// checked against an independent reference, failed writes of the GIF and the progress shown
+// on a terminal; the panel's fields filled from the options and the frame count, in this
+// process.
 
 #include "CommandLine.h"
 #include "ControlPanel.h"
+#include "Progress.h"
 
 #include "TestSupport.h"
 
@@ -14,7 +17,17 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <csignal>
+#include <functional>
 #include <numbers>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,8 +40,10 @@ struct TRun
 };
 
 // The program with these arguments and no display at all; with no runtime folder, when
-// runtimeDir is empty, as a root user has none; with variables set as in more.
-TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QString, QString> &more = {})
+// runtimeDir is empty, as a root user has none; with variables set as in more; prepare may
+// change the child's surroundings first.
+TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QString, QString> &more = {},
+         const std::function<void(QProcess &)> &prepare = {})
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -39,9 +54,11 @@ TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QSt
     for (auto i = more.cbegin(); i != more.cend(); ++i)
         env.insert(i.key(), i.value());
     child.setProcessEnvironment(env);
+    if (prepare)
+        prepare(child);
     child.start(QStringLiteral(INVOLUTE_BINARY), arguments);
     TRun run;
-    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
         return run;
     run.status = child.exitCode();
     run.out = child.readAllStandardOutput();
@@ -92,8 +109,14 @@ private slots:
 
     void cleanup()
     {
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-            QFile::remove(Path(name));
+        // Links are removed as links, never followed.
+        const QFileInfoList entries = QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
     }
 
     void badInput_data()
@@ -114,6 +137,7 @@ private slots:
         row("rolls -1", {"--png", "x.png", "--rolls", "-1"}, "involute: --rolls '-1': not a whole number from 0 to 1000");
         row("rolls without output", {"--rolls", "2"}, "involute: --rolls: only with --png, --svg, --csv or --gif");
         row("stray argument", {"figure.png"}, "involute: unexpected argument 'figure.png'");
+        row("one file twice", {"--png", "a.png", "--svg", "a.png"}, "involute: --png and --svg name the same file 'a.png'");
     }
 
     // One line naming the option and the text, status 2, and no window: with no display at
@@ -127,6 +151,250 @@ private slots:
         QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // One file named for two outputs, however it is reached, is refused before any work:
+    // the file that was there stays as it was, and nothing else is written.
+    void oneFileTwice_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const auto row = [](const char *name, QStringList arguments, const char *message) {
+            QTest::newRow(name) << arguments << QString::fromUtf8(message);
+        };
+        row("through ./", {"--png", "new.png", "--csv", "./sub/../new.png"},
+            "involute: --png and --csv name the same file './sub/../new.png'");
+        row("symbolic link", {"--svg", "old.png", "--gif", "link.png"},
+            "involute: --svg and --gif name the same file 'link.png'");
+        row("hard link", {"--png", "old.png", "--csv", "hard.png"},
+            "involute: --png and --csv name the same file 'hard.png'");
+        row("linked folder", {"--csv", "sub/new.csv", "--gif", "alias/new.csv"},
+            "involute: --csv and --gif name the same file 'alias/new.csv'");
+    }
+
+    void oneFileTwice()
+    {
+#ifdef _WIN32
+        QSKIP("needs symbolic and hard links made as an ordinary user");
+#else
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QDir work(dir.path());
+        QVERIFY(work.mkpath(QStringLiteral("sub")));
+        QFile old(Path("old.png"));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        QVERIFY(QFile::link(QStringLiteral("old.png"), Path("link.png")));
+        QCOMPARE(::link(QFile::encodeName(Path("old.png")).constData(), QFile::encodeName(Path("hard.png")).constData()), 0);
+        QVERIFY(QFile::link(QStringLiteral("sub"), Path("alias")));
+        const QStringList before = work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+        const TRun run = Run(arguments, runtime.path(), {}, [&](QProcess &child) { child.setWorkingDirectory(dir.path()); });
+        QCOMPARE(run.status, 2);
+        QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+        QCOMPARE(work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+        QCOMPARE(QDir(Path("sub")).entryList(QDir::Files), QStringList());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+#endif
+    }
+
+    // A rendering is counted before it starts: the set-up's picture, then for each roll one
+    // a step and its last. A roll's steps are those of π/20 that fit in 2L, and one more.
+    // One of more than two million frames is refused, as bad input, at once.
+    void tooManyFrames_data()
+    {
+        QTest::addColumn<QString>("L");
+        QTest::addColumn<int>("rolls");
+        QTest::addColumn<QString>("frames");
+        const auto frames = [](double L, int rolls) {
+            return QString::number(1 + rolls * (std::floor(2 * L / (Pi / 20)) + 2), 'f', 0);
+        };
+        QTest::newRow("a frame too many") << QStringLiteral("156.95") << 1000 << frames(156.95, 1000);
+        QTest::newRow("L = 1e4, 16 rolls") << QStringLiteral("1e4") << 16 << frames(1e4, 16);
+        QTest::newRow("L = 1e6") << QStringLiteral("1e6") << 1 << frames(1e6, 1);
+        QTest::newRow("L = 1e300") << QStringLiteral("1e300") << 1 << QStringLiteral("1.27e+301");
+    }
+
+    void tooManyFrames()
+    {
+        QFETCH(QString, L);
+        QFETCH(int, rolls);
+        QFETCH(QString, frames);
+        const TRun run = Run({"-L", L, "--rolls", QString::number(rolls), "--png", Path("f.png"), "--gif", Path("f.gif")},
+                             runtime.path());
+        QCOMPARE(run.status, 2);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("involute: the rendering would take %1 frames, more than the limit of 2000000\n").arg(frames));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // At the limit exactly, and a frame past it.
+    void frameLimit_data()
+    {
+        QTest::addColumn<double>("L");
+        QTest::addColumn<int>("rolls");
+        QTest::addColumn<double>("frames");
+        QTest::addColumn<bool>("refused");
+        // 17 rolls of 117,646 steps: 1 + 17 · 117,647 = 2,000,000 frames.
+        const double fits = 117645.5 * Pi / 40;
+        QTest::newRow("at the limit") << fits << 17 << 2e6 << false;
+        QTest::newRow("a step more") << fits + Pi / 40 << 17 << 2e6 + 17 << true;
+        QTest::newRow("default, 1000 rolls") << 9.42 << 1000 << 1.0 + 1000 * 121 << false;
+        QTest::newRow("set-up alone") << 1e300 << 0 << 1.0 << false;
+    }
+
+    void frameLimit()
+    {
+        QFETCH(double, L);
+        QFETCH(int, rolls);
+        QFETCH(double, frames);
+        QFETCH(bool, refused);
+        TControl_Panel panel;
+        panel.EditDelka->setText(QString::number(L, 'g', 17));
+        TRenderJob job;
+        job.png = QStringLiteral("f.png");
+        job.rolls = rolls;
+        double counted = 0;
+        QCOMPARE(!RefuseLongRender(panel, job, &counted).isEmpty(), refused);
+        QCOMPARE(counted, frames);
+    }
+
+    // The GIF is written as it is made: a write that fails part way leaves no file and the
+    // old one as it was, and names the file and the system's reason.
+    void gifWriteFails_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << QStringLiteral("/dev/full") << QStringLiteral("No space left on device");
+        QTest::newRow("write cut short") << QStringLiteral("limit") << QStringLiteral("File too large");
+        QTest::newRow("unwritable folder") << QStringLiteral("folder") << QString();
+    }
+
+    void gifWriteFails()
+    {
+#ifdef _WIN32
+        QSKIP("needs /dev/full and a limit on the size of files");
+#else
+        QFETCH(QString, where);
+        QFETCH(QString, reason);
+        QFile old(Path("old.gif"));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        QString target = Path("old.gif");
+        std::function<void(QProcess &)> prepare;
+        QTemporaryDir locked;
+        if (where == QLatin1String("/dev/full")) {
+            target = where;
+        } else if (where == QLatin1String("limit")) {
+            // The default roll's GIF is some 76 KB; the child may write files of 2 KB.
+            prepare = [](QProcess &child) {
+                child.setChildProcessModifier([] {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    const rlimit small{2048, 2048};
+                    setrlimit(RLIMIT_FSIZE, &small);
+                });
+            };
+        } else {
+            // The superuser writes into any folder whatever its mode, but never into sysfs.
+            if (geteuid() == 0) {
+                target = QStringLiteral("/sys/involute-test.gif");
+            } else {
+                QVERIFY(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
+                target = locked.filePath(QStringLiteral("f.gif"));
+            }
+        }
+        const TRun run = Run({"--gif", target}, runtime.path(), prepare);
+        QCOMPARE(run.status, 1);
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.startsWith(QStringLiteral("Cannot write '%1': %2").arg(target, reason)), qPrintable(err));
+        QVERIFY2(err.endsWith(QStringLiteral(".\n")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.gif"});
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/sys/involute-test.gif")));
+#endif
+    }
+
+    void progressLine_data()
+    {
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("start") << qint64(0) << qint64(12735) << 1.0 << "involute: 0 of 12735 frames (0%), 1.0 s";
+        QTest::newRow("half") << qint64(6368) << qint64(12735) << 12.34 << "involute: 6368 of 12735 frames (50%), 12.3 s";
+        QTest::newRow("all") << qint64(12735) << qint64(12735) << 61.05 << "involute: 12735 of 12735 frames (100%), 61.0 s";
+    }
+
+    void progressLine()
+    {
+        QFETCH(qint64, done);
+        QFETCH(qint64, total);
+        QFETCH(double, seconds);
+        QFETCH(QString, line);
+        QCOMPARE(ProgressLine(done, total, seconds), line);
+    }
+
+    // A rendering of some seconds shows its progress on a terminal, on one line rewritten in
+    // place and wiped at the end; into a pipe it prints nothing.
+    void progressOnlyOnATerminal()
+    {
+#ifdef _WIN32
+        QSKIP("needs a pseudo-terminal");
+#else
+        const QStringList arguments{"-L", "1000", "--png", Path("f.png")};
+        QCOMPARE(Run(arguments, runtime.path()).err, QByteArray());
+
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+        const QString name = QString::fromLocal8Bit(ptsname(terminal));
+        // Held open here too, so that what the child wrote stays to be read after it ends.
+        const int side = ::open(QFile::encodeName(name).constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(side >= 0);
+        termios mode{};
+        QCOMPARE(tcgetattr(side, &mode), 0);
+        cfmakeraw(&mode);
+        QCOMPARE(tcsetattr(side, TCSANOW, &mode), 0);
+        fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+        QByteArray shown;
+        const auto drain = [&] {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+                shown.append(buffer, n);
+        };
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        child.setProcessEnvironment(env);
+        child.setStandardErrorFile(name);
+        child.start(QStringLiteral(INVOLUTE_BINARY), arguments);
+        while (!child.waitForFinished(50) && child.state() != QProcess::NotRunning)
+            drain();
+        drain();
+        ::close(side);
+        ::close(terminal);
+        QCOMPARE(child.exitCode(), 0);
+
+        // Lines after a carriage return each, then the last wiped with blanks.
+        const QList<QByteArray> lines = shown.split('\r');
+        QVERIFY2(lines.size() >= 4, shown.constData());
+        QCOMPARE(lines.first(), QByteArray());
+        QCOMPARE(lines.last(), QByteArray());
+        QVERIFY2(lines[lines.size() - 2].trimmed().isEmpty(), shown.constData());
+        qint64 before = -1;
+        for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+            const QString line = QString::fromUtf8(lines[i]).trimmed();
+            static const QRegularExpression form(QStringLiteral("^involute: ([0-9]+) of 12735 frames \\(([0-9]+)%\\), [0-9]+\\.[0-9] s$"));
+            const QRegularExpressionMatch match = form.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            const qint64 done = match.captured(1).toLongLong();
+            QVERIFY(done > before && done <= 12735);
+            QCOMPARE(match.captured(2).toLongLong(), done * 100 / 12735);
+            before = done;
+        }
+        QVERIFY(!shown.contains('\n'));
+#endif
     }
 
     void faults_data()

@@ -1,15 +1,20 @@
-// Taking the figure away: the plane's menu, the saved picture, the SVG drawing and the CSV
-// path checked against the closed form of the pen's path, failed writes, and stopping a roll
-// with the real Esc key.
+// Taking the figure away: the plane's menu and its guarded handlers, the saved picture, the
+// SVG drawing and the CSV path checked against the closed form of the pen's path and against
+// what the plane shows, the animated GIF, failed writes, and stopping a roll with the real
+// Esc key.
 
 #include "ControlPanel.h"
 #include "Exports.h"
+#include "GifWriter.h"
+#include "Headless.h"
 
 #include "TestSupport.h"
 
 #include <QtTest>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
@@ -157,6 +162,20 @@ TFailingWrite FailingWrite(const QString &where, const QString &what, const QStr
     return f;
 }
 
+// An SVG file drawn at its own size over white, as a viewer shows it; a null image when it
+// cannot be drawn, with why saying so.
+QImage Rendered(const QString &file, QString *why)
+{
+    QRectF viewBox;
+    return RenderedSvg(file, &viewBox, why);
+}
+
+QByteArray Fingerprint(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    return QCryptographicHash::hash(QByteArrayView(rgb.constBits(), rgb.sizeInBytes()), QCryptographicHash::Sha1);
+}
+
 } // namespace
 
 class TestExports : public QObject, public TPanelFixture
@@ -247,6 +266,109 @@ private slots:
         QImageReader bmp(Path(QStringLiteral("figure.bmp")));
         QCOMPARE(bmp.format(), QByteArray("bmp"));
         QCOMPARE(bmp.read().convertToFormat(QImage::Format_RGB32), Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Through the menu, as a user exports a plane never set up, or one whose "Setting" failed
+    // on L = 0 once the circle was drawn: no fault, and the files hold what the plane shows.
+    void exportsOfAnUnfinishedScene_data()
+    {
+        QTest::addColumn<QString>("halfLength");   // no "Setting" at all when empty
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("never set up") << QString() << QStringList();
+        QTest::newRow("L = 0") << QStringLiteral("0") << QStringList{QStringLiteral("Invalid floating point operation.")};
+    }
+
+    void exportsOfAnUnfinishedScene()
+    {
+        QFETCH(QString, halfLength);
+        QFETCH(QStringList, faults);
+        if (!halfLength.isEmpty()) {
+            panel->EditDelka->setText(halfLength);
+            Setting();
+        }
+        QCOMPARE(reports, faults);
+        reports.clear();
+        const std::pair<const char *, const char *> items[] = {{"Export drawing as SVG", "drawing.svg"},
+                                                               {"Export pen path as CSV", "path.csv"}};
+        for (auto [title, name] : items) {
+            QAction *item = nullptr;
+            for (QAction *action : Draw2D->actions())
+                if (action->text() == QString::fromUtf8(title) + QChar(0x2026))
+                    item = action;
+            QVERIFY(item);
+            AnswerDialog(QString::fromUtf8(title), Path(QString::fromUtf8(name)));
+            try {
+                item->trigger();
+            } catch (const std::exception &e) {
+                QFAIL(qPrintable(QStringLiteral("'%1' escaped the menu's handler").arg(QString::fromUtf8(e.what()))));
+            }
+        }
+        QCOMPARE(reports, QStringList());
+
+        const QImage shown = Shown(Draw2D);
+        QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
+        QString why;
+        const QImage drawn = Rendered(Path(QStringLiteral("drawing.svg")), &why);
+        const bool drawable = !why.startsWith(QLatin1String("Qt SVG"));   // not on Windows
+        QVERIFY2(!drawable || !drawn.isNull(), qPrintable(why));
+        if (!drawable) {
+        } else if (halfLength.isEmpty()) {
+            QCOMPARE(Mismatch(drawn, shown), QString());   // both white
+        } else {
+            // The circle alone, on both.
+            QVERIFY(std::any_of(shown.constBits(), shown.constBits() + shown.sizeInBytes(), [](uchar c) { return c < 128; }));
+            QCOMPARE(UncoveredPixel(shown, drawn, 250), QString());
+            QCOMPARE(UncoveredPixel(drawn, shown, 160), QString());
+        }
+        QFile csv(Path(QStringLiteral("path.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), QByteArray("point,x,y\n"));
+    }
+
+    // Whatever a handler of the plane's menu raises is reported as a button's fault is, and
+    // the program goes on: an item added as every item is, reached by its key.
+    void menuHandlersAreGuarded()
+    {
+        int ran = 0;
+        QAction *item = Draw2D->AddMenuAction(QStringLiteral("Divide"), QKeySequence(Qt::Key_F2), [&] {
+            ++ran;
+            FDiv(1, 0);
+            ++ran;
+        });
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        QTest::keyClick(Draw2D, Qt::Key_F2);
+        QTest::keyClick(Draw2D, Qt::Key_F2);
+        QCOMPARE(ran, 2);
+        QCOMPARE(reports, QStringList(2, QStringLiteral("Floating point division by zero.")));
+        delete item;
+    }
+
+    // "Setting" with equal bounds clears the plane, then faults: what the exports describe is
+    // cleared with it, so they hold the white plane and no point, as the saved picture does.
+    void faultingSettingClearsTheExports()
+    {
+        RollScene(0, 1);
+        panel->EditX2->setText(QStringLiteral("-20"));
+        Setting();
+        QCOMPARE(reports, QStringList{QStringLiteral("Floating point division by zero.")});
+        reports.clear();
+        QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("plane.png"))));
+        QVERIFY(panel->ExportSvg(Path(QStringLiteral("drawing.svg"))));
+        QVERIFY(panel->ExportCsv(Path(QStringLiteral("path.csv"))));
+
+        QImage white(550, 550, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        const QImage saved(Path(QStringLiteral("plane.png")));
+        QCOMPARE(Mismatch(saved.convertToFormat(QImage::Format_RGB32), white), QString());
+        QCOMPARE(Mismatch(Shown(Draw2D), white), QString());
+        QString why;
+        const QImage drawn = Rendered(Path(QStringLiteral("drawing.svg")), &why);
+        if (!why.startsWith(QLatin1String("Qt SVG")))   // Windows has no renderer to check with
+            QCOMPARE(Mismatch(drawn, white), QString());
+        QFile csv(Path(QStringLiteral("path.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), QByteArray("point,x,y\n"));
     }
 
     void cancelledDialogsDoNothing()
@@ -340,6 +462,66 @@ private slots:
         QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
         QCOMPARE(UncoveredPixel(shown, drawn, 250), QString());
         QCOMPARE(UncoveredPixel(drawn, shown, 160, 30), QString());
+    }
+
+    void gifScenes_data()
+    {
+        QTest::addColumn<double>("P");
+        QTest::addColumn<QString>("halfLength");
+        QTest::addColumn<QString>("x1");
+        QTest::addColumn<int>("rolls");
+        QTest::newRow("involute") << 0.0 << QStringLiteral("9.42") << QStringLiteral("-20") << 1;
+        QTest::newRow("P=1, two rolls") << 1.0 << QStringLiteral("5") << QStringLiteral("-20") << 2;
+        QTest::newRow("P=-1") << -1.0 << QStringLiteral("3") << QStringLiteral("-20") << 1;
+        QTest::newRow("beyond the plane") << 0.0 << QStringLiteral("40") << QStringLiteral("10") << 1;
+    }
+
+    // The GIF made from the areas the plane says it wrote is, byte for byte, the one made by
+    // comparing whole pictures, and each of its pictures is the plane as it stood.
+    void gifFromTheChangedAreas_data() { gifScenes_data(); }
+    void gifFromTheChangedAreas()
+    {
+        QFETCH(double, P);
+        QFETCH(QString, halfLength);
+        QFETCH(QString, x1);
+        QFETCH(int, rolls);
+        panel->EditP->setText(QString::number(P));
+        panel->EditDelka->setText(halfLength);
+        panel->EditX1->setText(x1);
+        panel->SetY2();
+        Setting();
+
+        QByteArray whole, changedOnly;
+        TGifWriter reference(QSize(550, 550), PlaneColours(), [&](QByteArrayView b) { whole.append(b); return true; });
+        TGifWriter fast(QSize(550, 550), PlaneColours(), [&](QByteArrayView b) { changedOnly.append(b); return true; });
+        std::vector<QRect> changed;
+        QList<QByteArray> pictures;
+        const auto add = [&](int delay) {
+            Draw2D->TakeChanges(changed);
+            reference.AddFrame(Draw2D->Bitmap(), delay);
+            fast.AddFrame(Draw2D->Bitmap(), delay, changed);
+            pictures << Fingerprint(Draw2D->Bitmap());
+        };
+        add(4);
+        for (int i = 0; i < rolls; ++i) {
+            RollByHand(panel, [&](int) { add(4); });
+            add(200);
+        }
+        QVERIFY(reference.Finish());
+        QVERIFY(fast.Finish());
+        QVERIFY(reports.isEmpty());
+        QVERIFY(pictures.size() > 20);
+        QCOMPARE(changedOnly.size(), whole.size());
+        QVERIFY(changedOnly == whole);
+
+        QBuffer file(&changedOnly);
+        QImageReader reader(&file, "gif");
+        QCOMPARE(reader.imageCount(), pictures.size());
+        for (int i = 0; i < pictures.size(); ++i) {
+            QImage picture;
+            QVERIFY(reader.read(&picture));
+            QVERIFY2(Fingerprint(picture) == pictures[i], qPrintable(QString::number(i)));
+        }
     }
 
     void failedWrites_data()

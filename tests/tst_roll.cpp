@@ -1,16 +1,19 @@
 // The commands "Setting" and "Start", driven through the panel's own buttons, checked on the
-// plane's bitmap against the closed form of the pen's path.
+// plane's bitmap against the closed form of the pen's path; rolls nested in each other's
+// waits, and keys held down on the buttons.
 
 #include "ControlPanel.h"
 
 #include "TestSupport.h"
 
 #include <QtTest>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -231,6 +234,129 @@ private slots:
         Start();
         QVERIFY(reports.isEmpty());
         QVERIFY(std::abs(Rolled - 7 * Pi / 20) < 1e-9);
+    }
+
+    // A roll takes as many steps as fit in 2L, and one more that passes it: the count a
+    // rendering is planned with is the roll's own.
+    void stepsInRoll_data()
+    {
+        QTest::addColumn<double>("L");
+        QTest::newRow("0.5") << 0.5;
+        QTest::newRow("3") << 3.0;
+        QTest::newRow("default") << 9.42;
+        QTest::newRow("one step exactly") << Pi / 40;
+        QTest::newRow("negative") << -2.0;
+    }
+
+    void stepsInRoll()
+    {
+        QFETCH(double, L);
+        const double expected = L < 0 ? 1 : std::floor(2 * L / (Pi / 20) + 1e-12) + 1;
+        QCOMPARE(StepsInRoll(L), expected);
+        Type(panel->EditDelka, QString::number(L, 'g', 17));
+        Setting();
+        QCOMPARE(RollByHand(panel, [](int) {}), int(expected));
+        QVERIFY(reports.isEmpty());
+    }
+
+    // A key held down on a button repeats; only its first press clicks. Enter presses a
+    // focused button, and a held Enter on "Start" would nest a roll in the last one's wait
+    // 25 times a second.
+    void heldKeyClicksOnce_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Setting, Return") << QStringLiteral("Button2") << int(Qt::Key_Return);
+        QTest::newRow("Setting, Enter") << QStringLiteral("Button2") << int(Qt::Key_Enter);
+        QTest::newRow("Setting, Space") << QStringLiteral("Button2") << int(Qt::Key_Space);
+        QTest::newRow("Start, Return") << QStringLiteral("Start_Button") << int(Qt::Key_Return);
+        QTest::newRow("Start, Space") << QStringLiteral("Start_Button") << int(Qt::Key_Space);
+    }
+
+    void heldKeyClicksOnce()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        auto *pressed = panel->findChild<QPushButton *>(button);
+        QVERIFY(pressed);
+        Type(panel->EditDelka, QStringLiteral("1000"));
+        Setting();
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        pressed->setFocus();
+        QSignalSpy clicks(pressed, &QPushButton::clicked);
+        // As the keyboard sends a held key: one press, repeated presses (with releases, for
+        // most systems), and one release when the key comes up. On "Start" it comes during a
+        // roll's waits, as the user's keys do, and the rolls are then stopped.
+        const auto press = [&] { QTest::simulateEvent(pressed, true, key, Qt::NoModifier, QString(), false); };
+        const auto hold = [&] {
+            for (int i = 0; i < 20; ++i) {
+                QTest::simulateEvent(pressed, false, key, Qt::NoModifier, QString(), true);
+                QTest::simulateEvent(pressed, true, key, Qt::NoModifier, QString(), true);
+            }
+            QTest::simulateEvent(pressed, false, key, Qt::NoModifier, QString(), false);
+        };
+        int deepest = 0;
+        if (pressed == panel->Start_Button) {
+            RollByHand(panel, [&](int wait) {
+                deepest = std::max(deepest, panel->RollsRunning);
+                if (wait == 2)
+                    QTimer::singleShot(0, panel, press);
+                if (wait == 4)
+                    QTimer::singleShot(0, panel, hold);
+                if (wait == 40)
+                    QTest::keyClick(panel->EditP, Qt::Key_Escape);
+            });
+            QCOMPARE(clicks.size(), 2);   // the mouse's, and the key's first press
+            QCOMPARE(deepest, 2);
+        } else {
+            press();
+            hold();
+            QCOMPARE(clicks.size(), 1);
+        }
+        QCOMPARE(panel->RollsRunning, 0);
+        QVERIFY(reports.isEmpty());
+    }
+
+    // "Start" in every wait nests a roll in the last, up to 64 at once; beyond, a "Start"
+    // does nothing and one box says so, not one a click, until the rolls have dropped below
+    // the limit. The rolls stay on the involute, and Esc ends them all.
+    void rollsNestUpToALimit()
+    {
+        Type(panel->EditDelka, QStringLiteral("1000"));
+        Setting();
+        for (int episode = 1; episode <= 2; ++episode) {
+            int deepest = 0, presses = 0, pastTheLimit = 0;
+            RollByHand(panel, [&](int) {
+                deepest = std::max(deepest, panel->RollsRunning);
+                if (presses < 90) {
+                    ++presses;
+                    pastTheLimit += panel->RollsRunning == 64;
+                    QTimer::singleShot(0, panel, [this] { Start(); });
+                } else {
+                    QTest::keyClick(panel->EditP, Qt::Key_Escape);
+                }
+            });
+            QCOMPARE(deepest, 64);
+            QVERIFY(pastTheLimit >= 20);
+            QCOMPARE(reports, QStringList(episode, QStringLiteral("Too many rolls at once.")));
+            QCOMPARE(panel->RollsRunning, 0);
+            QVERIFY(!panel->StopAction->isEnabled());
+        }
+
+        // Every roll went on from where the one it interrupted stood: the path is the
+        // involute, a step of π/20 a point, and so is the trace on the plane.
+        const std::size_t points = PenPath().size();
+        QVERIFY(points > 40);
+        for (std::size_t k = 0; k < points; ++k)
+            QVERIFY2(QLineF(QPointF(PenPath()[k].x, PenPath()[k].y), PenAt(3, 0, double(k) * Pi / 60)).length() < 1e-9 * 30,
+                     qPrintable(QString::number(k)));
+        const std::vector<QPointF> path = PenPathPixels(3, 0, double(points) * Pi / 60);
+        const std::vector<QPoint> trace = PixelsOf(Plane(), Trace);
+        QVERIFY(trace.size() > 100);
+        for (QPoint p : trace)
+            QVERIFY2(DistanceTo(p, path) <= 1.5, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+        QCOMPARE(Mismatch(Shown(Draw2D), Plane()), QString());
     }
 
     void zeroRadius()
