@@ -5,6 +5,7 @@
 #include "SaveFile.h"
 #include "Scene.h"
 
+#include <QLineEdit>
 #include <QSlider>
 #include <QTimer>
 
@@ -40,6 +41,13 @@ double FramesToRender(double L, int rolls)
     return 1 + double(rolls) * (StepsInRoll(L) + 1);
 }
 
+QString HeadlessFault(const TControl_Panel &panel, const QString &doing, const QString &fault)
+{
+    return QStringLiteral("involute: cannot %1 (x from %2 to %3, y from %4, R = %5, L = %6, P = %7): %8")
+        .arg(doing, panel.EditX1->text(), panel.EditX2->text(), panel.EditY1->text(), panel.EditR0->text(),
+             panel.EditDelka->text(), panel.EditP->text(), fault);
+}
+
 int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
 {
     // The GIF's file is opened first: a name that cannot be written is told before the work.
@@ -53,6 +61,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     }
 
     QString fault;
+    QString doing = QStringLiteral("set up the scene");   // what the first fault stopped
     const TFaultSink before = SetFaultSink([&](const QString &text) {
         if (fault.isEmpty())
             fault = text;
@@ -90,6 +99,8 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
         TickFlag = true;
     });
     ticker.start();
+    if (fault.isEmpty())
+        doing = QStringLiteral("roll");
     for (int roll = 0; roll < job.rolls && fault.isEmpty(); ++roll) {
         Guarded([&] { panel.Roll(); });
         if (fault.isEmpty())
@@ -100,7 +111,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     if (job.progress)
         job.progress(frames, true);
     if (!fault.isEmpty()) {
-        PrintError(fault);
+        PrintError(HeadlessFault(panel, doing, fault));
         return 1;   // the GIF's file is dropped unfinished, and the old one stays
     }
 

@@ -32,3 +32,7 @@ double FramesToRender(double L, int rolls);
 // Every colour the plane can show: the background, the trace, and what the not-xor pen
 // makes of them with the circle's red and the frames' green, drawn once or many times over.
 QList<QRgb> PlaneColours();
+
+// A fault of a headless run as one line that says what could not be done ("set up the
+// scene", "roll") with the values read from the panel's fields, then the fault itself.
+QString HeadlessFault(const TControl_Panel &panel, const QString &doing, const QString &fault);

@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     const QString fault = FillPanel(panel, line);
     if (line.kind == TCommandLine::TKind::Render) {
         if (!fault.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(fault));
+            std::fprintf(stderr, "%s\n", qPrintable(HeadlessFault(panel, QStringLiteral("set up the scene"), fault)));
             return 1;
         }
         double frames = 0;

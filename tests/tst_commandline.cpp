@@ -304,7 +304,7 @@ private slots:
                 target = locked.filePath(QStringLiteral("f.gif"));
             }
         }
-        const TRun run = Run({"--gif", target}, runtime.path(), prepare);
+        const TRun run = Run({"--gif", target}, runtime.path(), {}, prepare);
         QCOMPARE(run.status, 1);
         const QString err = QString::fromUtf8(run.err);
         QVERIFY2(err.startsWith(QStringLiteral("Cannot write '%1': %2").arg(target, reason)), qPrintable(err));
@@ -401,9 +401,17 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("zero radius") << QStringList{"-R", "0"} << "Floating point division by zero.";
-        QTest::newRow("equal bounds") << QStringList{"--x1", "5", "--x2", "5"} << "Floating point division by zero.";
-        QTest::newRow("upper y overflows") << QStringList{"--x1", "-1e308", "--x2", "1e308"} << "Floating point overflow.";
+        // The message says what could not be done, with the values as read. A zero radius
+        // sets up, and faults at the roll's first step, as "Start" does in the window.
+        QTest::newRow("zero radius") << QStringList{"-R", "0"}
+            << "involute: cannot roll (x from -20 to 20, y from -20, R = 0, L = 9.42, P = 0): "
+               "Floating point division by zero.";
+        QTest::newRow("equal bounds") << QStringList{"--x1", "5", "--x2", "5", "-P", "0.5"}
+            << "involute: cannot set up the scene (x from 5 to 5, y from -20, R = 3, L = 9.42, P = 0.5): "
+               "Floating point division by zero.";
+        QTest::newRow("upper y overflows") << QStringList{"--x1", "-1e308", "--x2", "1e308"}
+            << "involute: cannot set up the scene (x from -1e308 to 1e308, y from -20, R = 3, L = 9.42, P = 0): "
+               "Floating point overflow.";
     }
 
     // A fault: its message, status 1, and no file written, an old one left as it was.
@@ -435,6 +443,9 @@ private slots:
 
     void noDisplay()
     {
+#ifdef _WIN32
+        QSKIP("Windows always has its desktop to open the windows on");
+#endif
         QFETCH(QString, display);
         QMap<QString, QString> more;
         if (!display.isEmpty())
