@@ -10,14 +10,15 @@ namespace {
 bool openingDisplay = false;   // the platform is being started for the windows
 
 // Notes Qt prints about the machine rather than the program: a root user has no runtime
-// folder, a headless platform lacks window-manager hints. The program's own faults and Qt's
+// folder, a headless platform lacks window-manager hints or a font folder. The program's own faults and Qt's
 // reports of real trouble do not start like this.
 bool PlatformNoise(QtMsgType type, const QString &text)
 {
     if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
         return false;
     return text.startsWith(QLatin1String("QStandardPaths: "))
-           || text.startsWith(QLatin1String("This plugin does not support"));
+           || text.startsWith(QLatin1String("This plugin does not support"))
+           || text.startsWith(QLatin1String("QFontDatabase: Cannot find font directory"));
 }
 
 void Filter(QtMsgType type, const QMessageLogContext &, const QString &text)

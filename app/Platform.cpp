@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -16,6 +17,14 @@ bool DisplayNamed()
 #else
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
            || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#endif
+}
+
+void UseSystemFontsHeadless()
+{
+#ifdef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR") && qEnvironmentVariableIsSet("WINDIR"))
+        qputenv("QT_QPA_FONTDIR", (qEnvironmentVariable("WINDIR") + QStringLiteral("\\Fonts")).toLocal8Bit());
 #endif
 }
 

@@ -6,6 +6,10 @@
 // chosen by hand); Windows always has its desktop.
 bool DisplayNamed();
 
+// Headless rendering draws no text, but Qt's offscreen platform still looks for fonts: on
+// Windows it is pointed at the system's own font folder, as Linux's fontconfig finds them.
+void UseSystemFontsHeadless();
+
 // A Windows GUI program starts with no console; one started from a console window writes
 // its answers there. Elsewhere the standard streams are already the terminal's.
 void UseParentConsole();

@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
     case TCommandLine::TKind::Render:
         // Only files are made: no display is needed, and none is used.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        UseSystemFontsHeadless();
         break;
     case TCommandLine::TKind::Run:
         if (!DisplayNamed()) {

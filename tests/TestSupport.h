@@ -158,6 +158,18 @@ inline int RollByHand(TControl_Panel *panel, const std::function<void(int)> &atW
     return waits;
 }
 
+// Why text cannot be measured as shown here, or empty: the offscreen platform on Windows
+// measures with a stand-in font, wider than the one Windows shows. The real panel under
+// Windows' own platform is looked at by windows/gui-test.sh.
+inline QString StandInFonts()
+{
+#ifdef Q_OS_WIN
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QStringLiteral("the offscreen platform on Windows measures text with a stand-in font");
+#endif
+    return QString();
+}
+
 // The SVG file drawn by Qt's SVG renderer at its own size over white, and its view box; a
 // null image where the renderer is not built (the Windows build has no Qt SVG) or the file
 // is not valid SVG, with why saying which.

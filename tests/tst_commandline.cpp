@@ -61,8 +61,9 @@ TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QSt
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
         return run;
     run.status = child.exitCode();
-    run.out = child.readAllStandardOutput();
-    run.err = child.readAllStandardError();
+    // Windows ends a printed line with CR LF.
+    run.out = child.readAllStandardOutput().replace("\r\n", "\n");
+    run.err = child.readAllStandardError().replace("\r\n", "\n");
     return run;
 }
 

@@ -144,11 +144,8 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, text);
-#ifdef Q_OS_WIN
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            QSKIP("the offscreen platform on Windows measures text with a stand-in font, wider than the "
-                  "one Windows shows; windows/gui-test.sh looks at the real panel");
-#endif
+        if (!StandInFonts().isEmpty())
+            QSKIP(qPrintable(StandInFonts()));
         auto *edit = panel->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         edit->setText(text);
@@ -168,6 +165,8 @@ private slots:
     // the slider clear of it.
     void partsDoNotTouch()
     {
+        if (!StandInFonts().isEmpty())
+            QSKIP(qPrintable(StandInFonts()));
         const QList<QWidget *> parts = panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(parts.size() >= 22);
         for (int i = 0; i < parts.size(); ++i)
