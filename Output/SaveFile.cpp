@@ -5,6 +5,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdio>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 constexpr qsizetype Piece = 1 << 16;   // bytes handed to the system at a time
@@ -22,6 +28,17 @@ bool WriteAll(QFileDevice &file, QByteArrayView contents)
         done += n;
     }
     return true;
+}
+
+// Standard output, for the name "-", opened to take bytes as they are: Windows would
+// otherwise turn each LF into CR LF.
+bool OpenStandardOutput(QFile &file, QIODevice::OpenMode mode)
+{
+    std::fflush(stdout);
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    return file.open(stdout, mode);
 }
 
 } // namespace
@@ -47,6 +64,13 @@ TSaveStream::TSaveStream(const QString &path)
     // A device or a pipe (/dev/stdout, /dev/full) is written straight to: it cannot be
     // replaced by a finished copy, and renaming a copy over it would destroy it. Anything
     // else is written beside the old file and renamed over it only when complete.
+    if (path == QLatin1String("-")) {
+        auto out = std::make_unique<QFile>();
+        if (!OpenStandardOutput(*out, mode))
+            Fail(out->errorString());
+        file = std::move(out);
+        return;
+    }
     const QFileInfo target(path);
     replacing = !(target.exists() && !target.isFile() && !target.isDir());
     if (replacing)

@@ -20,7 +20,8 @@ QString CannotWrite(const QString &path, const QString &reason);
 // The same checked write for a file made a piece at a time, too large to hold whole in
 // memory. The pieces go to a copy beside the old file, which takes the old one's place only
 // at Commit(); a stream dropped without Commit(), or one whose write failed, leaves no file
-// and the old one as it was. A device or a pipe is written straight to.
+// and the old one as it was. A device or a pipe is written straight to, and so is standard
+// output, named "-".
 class TSaveStream
 {
 public:

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "ControlPanel.h"
+#include "Progress.h"
 #include "SameFile.h"
 
 #include <QCommandLineParser>
@@ -53,7 +54,8 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         "A segment rolling without slipping around a circle, tracing the involute.\n"
         "Without an output option the windows open with the values given in the panel's fields.\n"
         "With one, the figure is rendered without a window: \"Setting\", then whole rolls at full\n"
-        "speed, then the files; the program exits with 0, or 1 after a fault."));
+        "speed, then the files; the program exits with 0, or 1 after a fault. A file named - is\n"
+        "standard output."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
@@ -146,6 +148,12 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                 return Bad(QStringLiteral("--%1 and --%2 name the same file '%3'")
                                .arg(outputs[i]->names().constFirst(), outputs[j]->names().constFirst(),
                                     parser.value(*outputs[j])));
+    // "-" is standard output; a picture's bytes would only garble a terminal.
+    for (const QCommandLineOption *o : {&png, &gif})
+        if (parser.value(*o) == QLatin1String("-") && StdoutIsTerminal())
+            return Bad(QStringLiteral("--%1 -: a %2 is binary and is not written to a terminal; send standard "
+                                      "output to a file or a pipe")
+                           .arg(o->names().constFirst(), o->names().constFirst().toUpper()));
     const bool renders = !(line.job.png + line.job.svg + line.job.csv + line.job.gif).isEmpty();
     if (parser.isSet(rolls) && !renders)
         return Bad(QStringLiteral("--rolls: only with --png, --svg, --csv or --gif"));

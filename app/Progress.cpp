@@ -18,6 +18,15 @@ bool StderrIsTerminal()
 #endif
 }
 
+bool StdoutIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
 QString ProgressLine(qint64 done, qint64 total, double seconds)
 {
     const qint64 percent = total > 0 ? done * 100 / total : 100;

@@ -61,8 +61,9 @@ TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QSt
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
         return run;
     run.status = child.exitCode();
+    // Standard output may carry a file's bytes, taken as they are; on standard error
     // Windows ends a printed line with CR LF.
-    run.out = child.readAllStandardOutput().replace("\r\n", "\n");
+    run.out = child.readAllStandardOutput();
     run.err = child.readAllStandardError().replace("\r\n", "\n");
     return run;
 }
@@ -431,6 +432,61 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.png"});
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+
+    // "-" names standard output: the same bytes as the file, read back from the pipe.
+    void standardOutput_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("csv") << "--csv";
+        QTest::newRow("svg") << "--svg";
+        QTest::newRow("png") << "--png";
+        QTest::newRow("gif") << "--gif";
+    }
+
+    void standardOutput()
+    {
+        QFETCH(QString, option);
+        const TRun file = Run({"-P", "1", option, Path("f.out")}, runtime.path());
+        QCOMPARE(file.status, 0);
+        QFile written(Path("f.out"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const TRun piped = Run({"-P", "1", option, "-"}, runtime.path());
+        QCOMPARE(piped.status, 0);
+        QCOMPARE(piped.err, QByteArray());
+        QVERIFY(piped.out.size() > 100);
+        QCOMPARE(piped.out, written.readAll());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"f.out"});   // no file named "-"
+    }
+
+    // A picture's bytes are not sent to a terminal: status 2 and one line, nothing written.
+    void binaryNotToATerminal_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("png") << "--png" << "involute: --png -: a PNG is binary and is not written to a terminal; "
+                                           "send standard output to a file or a pipe";
+        QTest::newRow("gif") << "--gif" << "involute: --gif -: a GIF is binary and is not written to a terminal; "
+                                           "send standard output to a file or a pipe";
+    }
+
+    void binaryNotToATerminal()
+    {
+#ifdef _WIN32
+        QSKIP("needs a pseudo-terminal");
+#else
+        QFETCH(QString, option);
+        QFETCH(QString, message);
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+        const QString name = QString::fromLocal8Bit(ptsname(terminal));
+        const TRun run = Run({option, "-"}, runtime.path(), {},
+                             [&](QProcess &child) { child.setStandardOutputFile(name); });
+        ::close(terminal);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+#endif
     }
 
     // Without a display the windows cannot open: the program says so, names what works
