@@ -76,8 +76,8 @@ done
 
 step "the MSI, installed and removed for this user alone"
 msi=$build/involute-$version-x64.msi
-local_programs=$WINEPREFIX/drive_c/users/$USER/AppData/Local/Programs/Involute
-start_menu=$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
+local_programs=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Involute
+start_menu=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
 [ -f "$msi" ] || fail "no MSI was built"
 before=$(find "$WINEPREFIX/drive_c" | sort)
 wine msiexec /i "$msi" /qn || fail "msiexec /i failed"
