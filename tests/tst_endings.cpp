@@ -33,8 +33,10 @@ int RunChild(int argc, char **argv, const QByteArray &scenario)
         });
     }
     if (duringRoll) {
-        // The default roll takes more than five seconds; the ending comes a second into it.
+        // A roll ten times the default's length takes some fifty seconds; the ending comes a
+        // second into it.
         QTimer::singleShot(100, &panel, [&] {
+            panel.EditDelka->setText(QStringLiteral("94.2"));
             click(panel.Button2);
             click(panel.Start_Button);
             std::puts("roll returned");
@@ -105,8 +107,9 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
         // Windows ends a printed line with CR LF.
         QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()).replace(QLatin1String("\r\n"), QLatin1String("\n")), output);
-        // A roll would have gone on for five seconds more: the ending cut it short.
-        QVERIFY(clock.elapsed() < 4000);
+        // A roll would have gone on for some fifty seconds more: the ending cut it short,
+        // however slowly the child started.
+        QVERIFY(clock.elapsed() < 25000);
     }
 };
 
