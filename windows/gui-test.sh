@@ -60,8 +60,12 @@ shot resumed
 
 # F11 makes the plane full screen and back.
 plane_key F11
-sleep 1
-geometry=$(xdotool getwindowgeometry "$plane" | sed -n 's/.*Geometry: //p')
+# The window manager's part is Wine's here, and it may take a moment on a busy machine.
+for _ in $(seq 20); do
+  geometry=$(xdotool getwindowgeometry "$plane" | sed -n 's/.*Geometry: //p')
+  [ "$geometry" = 1280x1024 ] && break
+  sleep 0.5
+done
 shot fullscreen
 [ "$geometry" = 1280x1024 ] || fail "F11: the plane is $geometry, not the whole screen"
 plane_key F11
