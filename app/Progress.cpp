@@ -9,23 +9,21 @@
 #include <unistd.h>
 #endif
 
-bool StderrIsTerminal()
+namespace {
+
+bool IsTerminal(std::FILE *stream)
 {
 #ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
+    return _isatty(_fileno(stream)) != 0;
 #else
-    return isatty(STDERR_FILENO) != 0;
+    return isatty(fileno(stream)) != 0;
 #endif
 }
 
-bool StdoutIsTerminal()
-{
-#ifdef _WIN32
-    return _isatty(_fileno(stdout)) != 0;
-#else
-    return isatty(STDOUT_FILENO) != 0;
-#endif
-}
+} // namespace
+
+bool StderrIsTerminal() { return IsTerminal(stderr); }
+bool StdoutIsTerminal() { return IsTerminal(stdout); }
 
 QString ProgressLine(qint64 done, qint64 total, double seconds)
 {
