@@ -15,13 +15,17 @@ shots=$work/shots
 mkdir -p "$shots"
 fail() { echo "gui-test: $*" >&2; exit 1; }
 
-display=:$((90 + RANDOM % 100))
+# A display number no other X server holds, and the server up before anything uses it.
+for n in $(seq 90 199); do
+  [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
+done
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 program_pid=
 trap 'kill $xvfb 2>/dev/null; [ -n "$program_pid" ] && kill $program_pid 2>/dev/null; true' EXIT
 export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
+xdpyinfo >/dev/null 2>&1 || fail "the X server $display did not start"
 
 /usr/lib/wine/wine64 "$program" &
 program_pid=$!
