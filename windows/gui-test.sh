@@ -27,6 +27,10 @@ export DISPLAY=$display
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 xdpyinfo >/dev/null 2>&1 || fail "the X server $display did not start"
 
+# Wine's session (its server and desktop) keeps the display it started with: end any
+# session left by earlier steps, so that this one starts on our server.
+wineserver -k 2>/dev/null || true
+wineserver -w
 /usr/lib/wine/wine64 "$program" &
 program_pid=$!
 window() { xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1; }

@@ -13,6 +13,10 @@ linux=$(cd "$4" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "windows-test: $*" >&2; exit 1; }
 step() { echo "== $*"; }
+# Only the last step needs a display, and it starts its own. A display inherited from the
+# caller, perhaps one that is gone, would become the Wine session's, and later windows
+# would fail to open.
+unset DISPLAY
 
 step "test suites under Wine"
 WINEPREFIX=$cache/wine "$here/wine-run.sh" "$cache" wineboot --init >/dev/null 2>&1 || true
