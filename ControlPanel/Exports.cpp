@@ -20,15 +20,16 @@ void AppendNumber(QByteArray &out, double v)
     out.append(digits, end - digits);
 }
 
-// The world mapping without its rounding to whole pixels.
+// The world mapping at the size the picture is shown, without its rounding to whole pixels.
 QPointF Plane(THomPoint p)
 {
-    return QPointF(Draw2D->KX * p.x + Draw2D->QX, Draw2D->QY - Draw2D->KY * p.y);
+    return Draw2D->WorldToShown(p.x, p.y);
 }
 
+// The plane's pen of this width, as wide as the picture shown draws it.
 QPen PlanePen(QColor colour, int width)
 {
-    QPen pen(colour, width);
+    QPen pen(colour, Draw2D->ShownPenWidth(width));
     pen.setCapStyle(Qt::SquareCap);   // a pixel line covers both of its end pixels
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
@@ -65,7 +66,7 @@ QString WriteCsv(const QString &path)
 
 QByteArray DrawingSvg()
 {
-    const QSize size = Draw2D->Bitmap().size();
+    const QSize size = Draw2D->PictureRect().size();
     QByteArray out;
     QBuffer device(&out);
     device.open(QIODevice::WriteOnly);
@@ -81,7 +82,8 @@ QByteArray DrawingSvg()
         painter.setBrush(Qt::NoBrush);
 
         painter.setPen(PlanePen(QColor(Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B), 2));
-        painter.drawEllipse(Plane(Centre), Draw2D->KX * Radius, Draw2D->KY * Radius);
+        painter.drawEllipse(Plane(Centre), Draw2D->KX * Draw2D->ShownScale() * Radius,
+                            Draw2D->KY * Draw2D->ShownScale() * Radius);
 
         painter.setPen(PlanePen(QColor(0, 100, 0), 1));
         QPolygonF trace;

@@ -44,10 +44,11 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     const int pace = panel.TrackBar1->value() * 4;
     std::unique_ptr<TGifWriter> gif;
 
+    Draw2D->SetPictureSide(job.size);
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty() && !job.gif.isEmpty()) {
-        gif = std::make_unique<TGifWriter>(Draw2D->Bitmap().size(), PlaneColours());
-        gif->AddFrame(Draw2D->Bitmap(), pace);
+        gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(), PlaneColours());
+        gif->AddFrame(Draw2D->ShownPicture(), pace);
     }
 
     // No tick is waited for: each wait of a roll ends as soon as it begins, once the GIF
@@ -57,14 +58,14 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     ticker.setInterval(0);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (gif)
-            gif->AddFrame(Draw2D->Bitmap(), pace);
+            gif->AddFrame(Draw2D->ShownPicture(), pace);
         TickFlag = true;
     });
     ticker.start();
     for (int roll = 0; roll < job.rolls && fault.isEmpty(); ++roll) {
         Guarded([&] { panel.Roll(); });
         if (gif && fault.isEmpty())
-            gif->AddFrame(Draw2D->Bitmap(), roll + 1 == job.rolls ? HoldLast : pace);
+            gif->AddFrame(Draw2D->ShownPicture(), roll + 1 == job.rolls ? HoldLast : pace);
     }
     ticker.stop();
     SetFaultSink(before);

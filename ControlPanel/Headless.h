@@ -13,6 +13,7 @@ struct TRenderJob
 {
     QString png, svg, csv, gif;   // the files to write; empty: not wanted
     int rolls = 1;                // 0 renders the set-up alone
+    int size = 550;               // the picture's side, as the plane shows it at that size
 };
 
 // Runs the job on the panel as its fields stand. A fault is printed to stderr and no file is

@@ -6,6 +6,7 @@
 
 #include "FloatFault.h"
 #include "HomTypes.h"
+#include "ShownPicture.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -72,32 +73,70 @@ public:
     static TMatrix3 RotationAbout(THomPoint C, double A);
     static TMatrix3 RollStepMatrix(THomPoint C, double Rad, double Psi, double Phi, double S);
 
+    // The picture as the window shows it, a square of side the smaller of the window's width
+    // and height, centred. At the bitmap's own size, with the pen widths as they are, it is
+    // the bitmap itself. At any other size (a resized window, full screen) it is the same
+    // figure drawn at that size by the same drawing code, with the same world window, its
+    // lines widened with it (ShownPenWidth); it is drawn afresh from what the plane holds
+    // whenever the size or the widths change.
+    const QImage &ShownPicture();
+    QRect PictureRect() const;            // where the picture shows, in the window's pixels
+    double ShownScale() const;            // the picture's pixels per bitmap pixel
+    // A world point in the picture's pixels, unrounded, pixel centres on whole numbers: the
+    // world mapping at the picture's size. Add PictureRect().topLeft() for the window's.
+    QPointF WorldToShown(double x, double y) const;
+    int ShownPenWidth(int width) const;   // a pen width of the bitmap as the picture draws it
+    // The picture's side whatever the window's size, for rendering files; 0 follows the window.
+    void SetPictureSide(int side);
+    // Steps of one pixel added to every pen width of the picture ("Thicker lines", "Thinner
+    // lines"); 0 gives the widths that follow the size ("Usual line widths").
+    void SetWidthStep(int step);
+    int WidthStep() const { return Shown.WidthStep(); }
+    static constexpr int MostWidthStep = 12;
+    // What the plane holds, recorded for drawing the picture again.
+    const TShownPicture &Record() const { return Shown; }
+
     // Taking the picture away, from the plane's context menu or its shortcuts.
-    void CopyPicture();
+    void CopyPicture();                        // the picture as shown
     void SavePictureAs();                      // asks for a file, then saves
-    bool SavePicture(const QString &path);     // the bitmap, in the format the name ends in
-    // The bitmap encoded in format ("png", "bmp", ...), or empty with the reason in why.
-    QByteArray EncodedPicture(const QByteArray &format, QString *why) const;
+    bool SavePicture(const QString &path);     // the picture as shown, in the format the name ends in
+    void SaveBitmapAs();                       // "Save picture at 550 × 550…"
+    bool SaveBitmap(const QString &path);      // the bitmap, at its own size
+    // The picture as shown encoded in format ("png", "bmp", ...), or empty with the reason in why.
+    QByteArray EncodedPicture(const QByteArray &format, QString *why);
 
     // "Full screen" in the plane's menu, F11; whoever adds items puts them before it.
     QAction *FullScreenAction = nullptr;
+    QAction *ThickerAction = nullptr;          // Ctrl++
+    QAction *ThinnerAction = nullptr;          // Ctrl+-
+    QAction *UsualWidthsAction = nullptr;      // Ctrl+0
 
 signals:
     // A file could not be written; the message names it and says why.
     void Failed(const QString &message);
+    // The picture's place in the window or its size changed.
+    void PictureMoved();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BeginCanvas();
-    // Centres the picture in the window, enlarged by the largest whole number that fits, or
-    // shrunk to fit a window smaller than it.
+    // Sizes the picture to the window (or the side asked for) and centres it.
     void PlaceView();
+    void UpdateWidthActions();
+    // A world point in the bitmap's pixels before ToPixelX and ToPixelY round it.
+    QPointF Unrounded(THomPoint p) const;
+    static QPoint Rounded(QPointF p);
+    void DrawTrace(TPixelPoint a, TPixelPoint b, QPointF ua, QPointF ub, TRGB colour);
+    bool SaveImage(const QImage &image, const QString &path);
+    void AskAndSave(const QString &title, bool (TDraw2D::*save)(const QString &));
     // Marking what changed in the bitmap for the next repaint: a line's part on the image,
-    // an area (returned as clipped to the image).
+    // an area (returned as clipped to the image). While the window shows a picture of its
+    // own, the bitmap's changes are not shown and that picture marks its own.
     void MarkLine(QPoint a, QPoint b, int margin);
     QRect MarkArea(QRect area);
     void KeepFixed(QRect area);
@@ -106,6 +145,8 @@ private:
     QImage Fixed;      // the pixels written by PixelLine, opaque in their colour
     TPenMode Mode = TPenMode::Copy;
     int Width = 1;
+    TShownPicture Shown;   // what the plane holds, and the picture at the size shown
+    int PictureSide = 0;   // the picture's side asked for, or 0 to follow the window
 };
 
 // The plane window, created by the control panel at start-up.

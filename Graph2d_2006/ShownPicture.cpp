@@ -1,0 +1,246 @@
+#include "ShownPicture.h"
+#include "LineClip.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Far beyond any picture, yet well inside the 32-bit pixel range: a point of the bitmap's
+// range scaled up may lie past it, and a line is first cut down to it.
+constexpr double Far = 1073741824.0;   // 2^30
+
+bool Near(QPointF p) { return std::abs(p.x()) <= Far && std::abs(p.y()) <= Far; }
+
+// Halves to even, as the bitmap's mapping rounds.
+QPoint Rounded(QPointF p) { return QPoint(int(std::nearbyint(p.x())), int(std::nearbyint(p.y()))); }
+
+// Exactly the same point: QPointF's own == forgives small differences.
+bool Same(QPointF p, QPointF q) { return p.x() == q.x() && p.y() == q.y(); }
+
+} // namespace
+
+bool TShownPicture::TFigure::operator==(const TFigure &o) const
+{
+    return kind == o.kind && Same(a, o.a) && Same(b, o.b) && width == o.width && colour == o.colour && op == o.op;
+}
+
+void TShownPicture::Reset(QSize bitmap)
+{
+    Bitmap = bitmap;
+    Background = TRGB{255, 255, 255};
+    Figures.clear();
+    Pieces.clear();
+    Stale = true;
+    if (!Separate()) {
+        Image = QImage();
+        Fixed = QImage();
+    }
+}
+
+bool TShownPicture::ShowAt(QSize size)
+{
+    if (size == Shown)
+        return false;
+    Shown = size;
+    Stale = true;
+    if (!Separate()) {
+        Image = QImage();
+        Fixed = QImage();
+    }
+    return true;
+}
+
+double TShownPicture::ScaleX() const { return Bitmap.isEmpty() ? 1.0 : double(Shown.width()) / Bitmap.width(); }
+double TShownPicture::ScaleY() const { return Bitmap.isEmpty() ? 1.0 : double(Shown.height()) / Bitmap.height(); }
+
+void TShownPicture::SetWidthStep(int step)
+{
+    if (step == Step)
+        return;
+    Step = step;
+    Stale = true;
+    if (!Separate()) {
+        Image = QImage();
+        Fixed = QImage();
+    }
+}
+
+int TShownPicture::Width(int bitmapWidth) const
+{
+    const int grown = std::max(bitmapWidth, int(std::lround(bitmapWidth * ScaleX())));
+    return std::max(1, grown + Step);
+}
+
+const QImage &TShownPicture::Picture()
+{
+    if (Stale && Separate())
+        Redraw();
+    return Image;
+}
+
+QPointF TShownPicture::Scaled(QPointF p) const
+{
+    return QPointF(p.x() * ScaleX(), p.y() * ScaleY());
+}
+
+bool TShownPicture::Drawable()
+{
+    if (!Separate())
+        return false;
+    if (Stale) {
+        // The record already holds the call being made: drawing it afresh includes it.
+        Redraw();
+        return false;
+    }
+    return !Image.isNull();
+}
+
+void TShownPicture::Redraw()
+{
+    Stale = false;
+    if (Image.size() != Shown) {
+        Image = QImage(Shown, QImage::Format_BGR888);
+        Fixed = QImage(Shown, QImage::Format_ARGB32);
+        if (Image.isNull() || Fixed.isNull()) {   // no memory for a picture this large
+            Image = QImage();
+            Fixed = QImage();
+            return;
+        }
+    }
+    FillRows(Image, RowPtr, Background);
+    Fixed.fill(0);
+    Redrawing = true;
+    for (const TFigure &figure : Figures)
+        DrawFigure(figure);
+    for (const TPiece &piece : Pieces)
+        DrawPiece(piece);
+    Redrawing = false;
+}
+
+void TShownPicture::Mark(const QRect &area)
+{
+    if (!Redrawing && Changed && !area.isEmpty())
+        Changed(area);
+}
+
+void TShownPicture::Clear(TRGB colour)
+{
+    Background = colour;
+    Figures.clear();
+    Pieces.clear();
+    if (!Drawable())
+        return;
+    FillRows(Image, RowPtr, colour);
+    Fixed.fill(0);
+    Mark(Image.rect());
+}
+
+void TShownPicture::Record(const TFigure &figure)
+{
+    // Drawn again with the not-xor pen, a figure undoes its last drawing, unless the copy pen
+    // has drawn since: then both stay.
+    if (figure.op == TPixelOp::NotXor) {
+        for (std::size_t i = Figures.size(); i-- > 0;) {
+            if (Figures[i].op != TPixelOp::NotXor)
+                break;
+            if (Figures[i] == figure) {
+                Figures.erase(Figures.begin() + std::ptrdiff_t(i));
+                return;
+            }
+        }
+    }
+    Figures.push_back(figure);
+}
+
+void TShownPicture::Line(QPointF a, QPointF b, int width, TRGB colour, TPixelOp op)
+{
+    const TFigure figure{TKind::Line, a, b, width, colour, op};
+    Record(figure);
+    if (Drawable())
+        DrawFigure(figure);
+}
+
+void TShownPicture::Circle(QPointF corner1, QPointF corner2, int width, TRGB colour, TPixelOp op)
+{
+    const TFigure figure{TKind::Circle, corner1, corner2, width, colour, op};
+    Record(figure);
+    if (Drawable())
+        DrawFigure(figure);
+}
+
+void TShownPicture::Trace(QPointF a, QPointF b, TRGB colour)
+{
+    // A piece with an end this far off the bitmap is off the picture at every size, and is
+    // never drawn; a piece just drawn is not drawn again.
+    const QRectF reach(-Bitmap.width(), -Bitmap.height(), 3.0 * Bitmap.width(), 3.0 * Bitmap.height());
+    if (!reach.contains(a) || !reach.contains(b))
+        return;
+    const TPiece piece{a, b, colour};
+    if (!Pieces.empty() && Same(Pieces.back().a, a) && Same(Pieces.back().b, b) && Pieces.back().colour == colour)
+        return;
+    Pieces.push_back(piece);
+    if (Drawable())
+        DrawPiece(piece);
+}
+
+void TShownPicture::DrawFigure(const TFigure &figure)
+{
+    const int width = Width(figure.width);
+    QPointF a = Scaled(figure.a), b = Scaled(figure.b);
+    if (figure.kind == TKind::Line) {
+        if (!Near(a) || !Near(b)) {
+            QLineF line(a, b);
+            if (!ClipLine(line, QRectF(-Far, -Far, 2 * Far, 2 * Far)))
+                return;
+            a = line.p1();
+            b = line.p2();
+        }
+        const QPoint pa = Rounded(a), pb = Rounded(b);
+        PenRasterLine(Image, RowPtr, Fixed, pa, pb, width, figure.colour, figure.op);
+        QRect areas[MostLineAreas];
+        const int n = LineAreas(pa, pb, width + 1, Image.size(), areas);
+        for (int i = 0; i < n; ++i)
+            Mark(areas[i] & Image.rect());
+        return;
+    }
+
+    // The circle, through a canvas as the bitmap's is drawn, in the box given by two corners.
+    const auto clamp = [](QPointF p) { return QPointF(std::clamp(p.x(), -Far, Far), std::clamp(p.y(), -Far, Far)); };
+    const QPoint pa = Rounded(clamp(a)), pb = Rounded(clamp(b));
+    const double left = std::min(pa.x(), pb.x());
+    const double top = std::min(pa.y(), pb.y());
+    const double w = std::abs(double(pa.x()) - pb.x());
+    const double h = std::abs(double(pa.y()) - pb.y());
+    {
+        QPainter canvas(&Image);
+        canvas.setRenderHint(QPainter::Antialiasing, false);
+        canvas.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+        canvas.setCompositionMode(figure.op == TPixelOp::NotXor ? QPainter::RasterOp_NotSourceXorDestination
+                                                                 : QPainter::CompositionMode_Source);
+        canvas.setPen(QPen(QColor(figure.colour.R, figure.colour.G, figure.colour.B), width));
+        canvas.drawEllipse(QRectF(left, top, w, h));
+    }
+    // The trace's pixels are kept, as on the bitmap.
+    const double m = width + 1;
+    const QRectF reach = QRectF(left - m, top - m, w + 2 * m + 1, h + 2 * m + 1) & QRectF(Image.rect());
+    if (reach.isEmpty())
+        return;
+    const QRect area = reach.toAlignedRect() & Image.rect();
+    RestoreFixed(Image, RowPtr, Fixed, area);
+    Mark(area);
+}
+
+void TShownPicture::DrawPiece(const TPiece &piece)
+{
+    const QPointF a = Scaled(piece.a), b = Scaled(piece.b);
+    const QPoint pa = Rounded(a), pb = Rounded(b);
+    const int width = Width(1);
+    WideRasterLine(Image, RowPtr, TPixelPoint{pa.x(), pa.y()}, TPixelPoint{pb.x(), pb.y()}, width, piece.colour, Fixed);
+    QRect areas[MostLineAreas];
+    const int n = LineAreas(pa, pb, width, Image.size(), areas);
+    for (int i = 0; i < n; ++i)
+        Mark(areas[i] & Image.rect());
+}
