@@ -149,9 +149,12 @@ void RestoreFixed(QImage &image, uchar *&rowPtr, const QImage &fixed, QRect area
 namespace {
 
 // Visits every pixel of the pen's line from a to b, width pixels wide, that lies on an image
-// of the given size, calling put(x, y) for each; see PenRasterLine.
+// of the given size, calling put(x, y) for each; see PenRasterLine. The width pixels across
+// each step lie on the growing side of the line's own pixel when width is even; centred,
+// they lie on the side where the exact line passes, so that none is more than half the
+// width from it.
 template <typename TPut>
-void WalkPenLine(QSize size, QPoint a, QPoint b, int width, TPut put)
+void WalkPenLine(QSize size, QPoint a, QPoint b, int width, bool centred, TPut put)
 {
     // Major axis u, minor axis v, walked towards growing u.
     const bool steep = std::abs(qint64(b.y()) - a.y()) > std::abs(qint64(b.x()) - a.x());
@@ -189,7 +192,10 @@ void WalkPenLine(QSize size, QPoint a, QPoint b, int width, TPut put)
     const qint64 low = -(width - 1) / 2;
     for (qint64 k = kFirst; k <= kLast; ++k) {
         const qint64 u = u0 + k;
-        for (qint64 shift = low; shift < low + width; ++shift) {
+        // The exact line lies beyond the pixel m on the growing side when adv·k > m·du,
+        // that is when e - 2·adv + du > 0.
+        const qint64 first = centred && width % 2 == 0 && (e - 2 * adv + du > 0) != (sv > 0) ? low - 1 : low;
+        for (qint64 shift = first; shift < first + width; ++shift) {
             const qint64 v = v0 + sv * m + shift;
             if (v < 0 || v >= vSize)
                 continue;
@@ -209,7 +215,7 @@ void WalkPenLine(QSize size, QPoint a, QPoint b, int width, TPut put)
 void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a, QPoint b,
                    int width, TRGB c, TPixelOp op)
 {
-    WalkPenLine(image.size(), a, b, width, [&](int x, int y) {
+    WalkPenLine(image.size(), a, b, width, false, [&](int x, int y) {
         if (qAlpha(reinterpret_cast<const QRgb *>(fixed.constScanLine(y))[x]) != 0)
             return;
         rowPtr = image.scanLine(y);
@@ -232,7 +238,7 @@ void WideRasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p
     if (!OnImage(image, p1) || !OnImage(image, p2))
         return;
     const QRgb recorded = qRgb(c.R, c.G, c.B);
-    WalkPenLine(image.size(), QPoint(p1.x, p1.y), QPoint(p2.x, p2.y), width, [&](int x, int y) {
+    WalkPenLine(image.size(), QPoint(p1.x, p1.y), QPoint(p2.x, p2.y), width, true, [&](int x, int y) {
         rowPtr = image.scanLine(y);
         Put(rowPtr, x, c);
         reinterpret_cast<QRgb *>(fixed.scanLine(y))[x] = recorded;

@@ -115,8 +115,8 @@ void TShownPicture::Redraw()
     Redrawing = true;
     for (const TFigure &figure : Figures)
         DrawFigure(figure);
-    for (const TPiece &piece : Pieces)
-        DrawPiece(piece);
+    for (std::size_t i = 0; i < Pieces.size(); ++i)
+        DrawPiece(Pieces[i], i > 0 ? &Pieces[i - 1] : nullptr);
     Redrawing = false;
 }
 
@@ -183,7 +183,7 @@ void TShownPicture::Trace(QPointF a, QPointF b, TRGB colour)
         return;
     Pieces.push_back(piece);
     if (Drawable())
-        DrawPiece(piece);
+        DrawPiece(piece, Pieces.size() > 1 ? &Pieces[Pieces.size() - 2] : nullptr);
 }
 
 void TShownPicture::DrawFigure(const TFigure &figure)
@@ -233,11 +233,22 @@ void TShownPicture::DrawFigure(const TFigure &figure)
     Mark(area);
 }
 
-void TShownPicture::DrawPiece(const TPiece &piece)
+bool TShownPicture::OnPicture(QPointF p) const
 {
+    const QPointF s = Scaled(p);
+    return Near(s) && Image.rect().contains(Rounded(s));
+}
+
+void TShownPicture::DrawPiece(const TPiece &piece, const TPiece *previous)
+{
+    const int width = Width(1);
+    // A dot where the piece before ended, which the roll draws as it erases each frame, adds
+    // nothing to a one-pixel trace; a wider line would lay it across the trace.
+    if (width > 1 && previous && Same(piece.a, piece.b) && Same(previous->b, piece.a) &&
+        previous->colour == piece.colour && OnPicture(previous->a) && OnPicture(previous->b))
+        return;
     const QPointF a = Scaled(piece.a), b = Scaled(piece.b);
     const QPoint pa = Rounded(a), pb = Rounded(b);
-    const int width = Width(1);
     WideRasterLine(Image, RowPtr, TPixelPoint{pa.x(), pa.y()}, TPixelPoint{pb.x(), pb.y()}, width, piece.colour, Fixed);
     QRect areas[MostLineAreas];
     const int n = LineAreas(pa, pb, width, Image.size(), areas);

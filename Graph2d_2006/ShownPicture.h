@@ -85,7 +85,8 @@ private:
     bool Drawable();   // separate, and drawn up to the record before this call
     void Redraw();
     void DrawFigure(const TFigure &figure);
-    void DrawPiece(const TPiece &piece);
+    void DrawPiece(const TPiece &piece, const TPiece *previous);
+    bool OnPicture(QPointF p) const;   // whether a point of the bitmap falls on the picture
     void Mark(const QRect &area);
     QPointF Scaled(QPointF p) const;
 
