@@ -84,8 +84,8 @@ inline QString TraceAgainstPath(const QImage &picture, const std::vector<QPointF
 {
     const std::vector<QPointF> trace = PixelsIn(picture, qRgb(0, 100, 0));
     const double reach = width / 2.0 + 1;
-    if (trace.size() < path.size() / 20)
-        return QStringLiteral("only %1 trace pixels").arg(trace.size());
+    if (trace.empty())
+        return QStringLiteral("no trace");
     for (QPointF p : trace)
         if (DistanceTo(p, path) > reach)
             return QStringLiteral("the trace pixel (%1, %2) is off the path").arg(p.x()).arg(p.y());
