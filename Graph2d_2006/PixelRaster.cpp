@@ -215,10 +215,17 @@ void WalkPenLine(QSize size, QPoint a, QPoint b, int width, bool centred, TPut p
 void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a, QPoint b,
                    int width, TRGB c, TPixelOp op)
 {
+    // A wide pen puts several pixels on one row in a row: each row is fetched once for them.
+    int fetched = -1;
+    const QRgb *fixedRow = nullptr;
     WalkPenLine(image.size(), a, b, width, false, [&](int x, int y) {
-        if (qAlpha(reinterpret_cast<const QRgb *>(fixed.constScanLine(y))[x]) != 0)
+        if (y != fetched) {
+            fixedRow = reinterpret_cast<const QRgb *>(fixed.constScanLine(y));
+            rowPtr = image.scanLine(y);
+            fetched = y;
+        }
+        if (qAlpha(fixedRow[x]) != 0)
             return;
-        rowPtr = image.scanLine(y);
         uchar *p = rowPtr + 3 * x;
         if (op == TPixelOp::Copy) {
             p[PixB] = c.B, p[PixG] = c.G, p[PixR] = c.R;
@@ -238,9 +245,15 @@ void WideRasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p
     if (!OnImage(image, p1) || !OnImage(image, p2))
         return;
     const QRgb recorded = qRgb(c.R, c.G, c.B);
+    int fetched = -1;
+    QRgb *fixedRow = nullptr;
     WalkPenLine(image.size(), QPoint(p1.x, p1.y), QPoint(p2.x, p2.y), width, true, [&](int x, int y) {
-        rowPtr = image.scanLine(y);
+        if (y != fetched) {
+            fixedRow = reinterpret_cast<QRgb *>(fixed.scanLine(y));
+            rowPtr = image.scanLine(y);
+            fetched = y;
+        }
         Put(rowPtr, x, c);
-        reinterpret_cast<QRgb *>(fixed.scanLine(y))[x] = recorded;
+        fixedRow[x] = recorded;
     });
 }

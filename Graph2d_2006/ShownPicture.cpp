@@ -17,6 +17,11 @@ bool Near(QPointF p) { return std::abs(p.x()) <= Far && std::abs(p.y()) <= Far; 
 // Halves to even, as the bitmap's mapping rounds.
 QPoint Rounded(QPointF p) { return QPoint(int(std::nearbyint(p.x())), int(std::nearbyint(p.y()))); }
 
+// How far from its own line a wide line's pixels reach, and a pixel more: the width's pixels
+// lie at most half the width to one side, and the line's own pixel half a pixel off the line
+// between the ends of a piece marked.
+int Reach(int width) { return width / 2 + 2; }
+
 // Exactly the same point: QPointF's own == forgives small differences.
 bool Same(QPointF p, QPointF q) { return p.x() == q.x() && p.y() == q.y(); }
 
@@ -110,7 +115,9 @@ void TShownPicture::Redraw()
             return;
         }
     }
-    FillRows(Image, RowPtr, Background);
+    // Filled by the image itself, many times faster than pixel by pixel; the bitmap is filled
+    // row by row, as its clearing must be.
+    Image.fill(QColor(Background.R, Background.G, Background.B));
     Fixed.fill(0);
     Redrawing = true;
     for (const TFigure &figure : Figures)
@@ -133,7 +140,7 @@ void TShownPicture::Clear(TRGB colour)
     Pieces.clear();
     if (!Drawable())
         return;
-    FillRows(Image, RowPtr, colour);
+    Image.fill(QColor(colour.R, colour.G, colour.B));
     Fixed.fill(0);
     Mark(Image.rect());
 }
@@ -201,7 +208,7 @@ void TShownPicture::DrawFigure(const TFigure &figure)
         const QPoint pa = Rounded(a), pb = Rounded(b);
         PenRasterLine(Image, RowPtr, Fixed, pa, pb, width, figure.colour, figure.op);
         QRect areas[MostLineAreas];
-        const int n = LineAreas(pa, pb, width + 1, Image.size(), areas);
+        const int n = LineAreas(pa, pb, Reach(width), Image.size(), areas);
         for (int i = 0; i < n; ++i)
             Mark(areas[i] & Image.rect());
         return;
@@ -251,7 +258,7 @@ void TShownPicture::DrawPiece(const TPiece &piece, const TPiece *previous)
     const QPoint pa = Rounded(a), pb = Rounded(b);
     WideRasterLine(Image, RowPtr, TPixelPoint{pa.x(), pa.y()}, TPixelPoint{pb.x(), pb.y()}, width, piece.colour, Fixed);
     QRect areas[MostLineAreas];
-    const int n = LineAreas(pa, pb, width, Image.size(), areas);
+    const int n = LineAreas(pa, pb, Reach(width), Image.size(), areas);
     for (int i = 0; i < n; ++i)
         Mark(areas[i] & Image.rect());
 }
