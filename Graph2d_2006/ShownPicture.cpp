@@ -17,10 +17,10 @@ bool Near(QPointF p) { return std::abs(p.x()) <= Far && std::abs(p.y()) <= Far; 
 // Halves to even, as the bitmap's mapping rounds.
 QPoint Rounded(QPointF p) { return QPoint(int(std::nearbyint(p.x())), int(std::nearbyint(p.y()))); }
 
-// How far from its own line a wide line's pixels reach, and a pixel more: the width's pixels
-// lie at most half the width to one side, and the line's own pixel half a pixel off the line
-// between the ends of a piece marked.
-int Reach(int width) { return width / 2 + 2; }
+// How far a wide line's pixels reach beyond the box of a piece of the exact line: the width's
+// pixels lie at most half the width to one side of the line's own pixel, which lies within
+// half a pixel of the exact line, whose box is rounded outwards.
+int Reach(int width) { return width / 2 + 1; }
 
 // Exactly the same point: QPointF's own == forgives small differences.
 bool Same(QPointF p, QPointF q) { return p.x() == q.x() && p.y() == q.y(); }

@@ -108,12 +108,17 @@ BENCHMARK(ClearPlane);
 void FrameWork(benchmark::State &state)
 {
     TScene scene;
+    // Drawn also at the side asked for, as a window of that size shows it.
+    if (state.range(0) != 550) {
+        Draw2D->SetPictureSide(int(state.range(0)));
+        Draw2D->ShownPicture();
+    }
     const long long before = Allocations;
     for (auto _ : state)
         TScene::Frame();
     state.counters["allocs_per_frame"] = double(Allocations - before) / double(state.iterations());
 }
-BENCHMARK(FrameWork);
+BENCHMARK(FrameWork)->Arg(550)->Arg(2160)->ArgName("side");
 
 // A frame and the repaint that follows it: only the changed rectangles go to the screen.
 double ChangedRepaintNs = 0;
