@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -21,6 +26,28 @@ QPoint Rounded(QPointF p) { return QPoint(int(std::nearbyint(p.x())), int(std::n
 // pixels lie at most half the width to one side of the line's own pixel, which lies within
 // half a pixel of the exact line, whose box is rounded outwards.
 int Reach(int width) { return width / 2 + 1; }
+
+// An image of millions of pixels, as a picture at a projector's size is. Touching a fresh
+// 4 KB page of memory for the first time is a fault to the kernel, which in a virtual machine
+// costs some 12 µs: the 33 MB of a picture at 2160 × 2160 and its trace layer cost 100 ms
+// before a pixel is drawn. On Linux an image of a 2 MB page or more asks for its memory in
+// such pages, where the kernel allows it; elsewhere, and for smaller ones, it is Qt's own.
+QImage NewImage(QSize size, QImage::Format format)
+{
+#ifdef Q_OS_LINUX
+    constexpr std::size_t Huge = std::size_t(2) << 20;
+    const qsizetype line = (qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() / 8 + 3) / 4 * 4;
+    const std::size_t bytes = (std::size_t(line) * std::size_t(size.height()) + Huge - 1) / Huge * Huge;
+    if (bytes >= Huge) {
+        if (void *memory = std::aligned_alloc(Huge, bytes)) {
+            madvise(memory, bytes, MADV_HUGEPAGE);
+            return QImage(static_cast<uchar *>(memory), size.width(), size.height(), line, format,
+                          [](void *p) { std::free(p); }, memory);
+        }
+    }
+#endif
+    return QImage(size, format);
+}
 
 // Exactly the same point: QPointF's own == forgives small differences.
 bool Same(QPointF p, QPointF q) { return p.x() == q.x() && p.y() == q.y(); }
@@ -107,8 +134,8 @@ void TShownPicture::Redraw()
 {
     Stale = false;
     if (Image.size() != Shown) {
-        Image = QImage(Shown, QImage::Format_BGR888);
-        Fixed = QImage(Shown, QImage::Format_ARGB32);
+        Image = NewImage(Shown, QImage::Format_BGR888);
+        Fixed = NewImage(Shown, QImage::Format_ARGB32);
         if (Image.isNull() || Fixed.isNull()) {   // no memory for a picture this large
             Image = QImage();
             Fixed = QImage();

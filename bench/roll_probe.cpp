@@ -148,6 +148,32 @@ int main(int argc, char *argv[])
         Report("  against the nominal of its tick intervals", double(intervals.size()) * nominal, "ms", "(reference)", true);
     }
 
+    // The figure the last roll left, drawn afresh at each side, as a resize or F11 makes it:
+    // the picture, drawn as the window takes its new size, then the rest until the plane's
+    // paint is done, which is the window system's (a new backing store, the whole picture
+    // sent to the screen).
+    std::printf("\nthe figure drawn afresh at a new size\n");
+    for (int side : sides) {
+        if (side == 550)
+            continue;   // the bitmap itself: nothing is drawn afresh
+        Draw2D->resize(550, 550);
+        QTest::qWait(300);
+        paintClock.paints.clear();
+        const double cpu0 = CpuSeconds();
+        const auto wall0 = Clock::now();
+        Draw2D->resize(side, side);
+        const double drawn = CpuSeconds() - cpu0;
+        while (paintClock.paints.empty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double cpu = CpuSeconds() - cpu0;
+        const double wall = Ms(paintClock.paints.back() - wall0);
+        char what[64];
+        std::snprintf(what, sizeof what, "the picture at %d x %d, CPU", side, side);
+        allOk &= Report(what, 1000 * drawn, "ms", side > 1080 ? "<= 60 ms" : "<= 20 ms", 1000 * drawn <= (side > 1080 ? 60 : 20));
+        std::snprintf(what, sizeof what, "  and painted, CPU (wall %.0f ms)", wall);
+        Report(what, 1000 * cpu, "ms", "(reported)", true);
+    }
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peakMiB = double(usage.ru_maxrss) / 1024;
