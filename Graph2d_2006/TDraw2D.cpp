@@ -70,10 +70,8 @@ TDraw2D::TDraw2D(QWidget *parent)
     UsualWidthsAction = addAction(QStringLiteral("Usual line widths"), this, [this] { SetWidthStep(0); });
     UsualWidthsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 
-    // The picture drawn at the size shown marks what it changed for the next repaint, and is
-    // drawn afresh, when its size or widths changed, just before it is painted.
+    // The picture drawn at the size shown marks what it changed for the next repaint.
     Shown.Changed = [this](const QRect &area) { Image1->MarkChanged(area); };
-    Image1->installEventFilter(this);
     UpdateWidthActions();
 }
 
@@ -116,6 +114,7 @@ void TDraw2D::PlaceView()
     const bool moved = place != Panel1->geometry();
     Panel1->setGeometry(place);
     Image1->setGeometry(QRect(QPoint(0, 0), picture));
+    // Drawn afresh at once at a new size: the next frame draws on the whole figure.
     Image1->SetView(Shown.Separate() ? &Shown.Picture() : nullptr);
     if (resized)
         Image1->update();
@@ -123,14 +122,6 @@ void TDraw2D::PlaceView()
         UpdateWidthActions();
         emit PictureMoved();
     }
-}
-
-bool TDraw2D::eventFilter(QObject *watched, QEvent *event)
-{
-    // Drawn afresh at most once however many resizes came since the last paint.
-    if (watched == Image1 && event->type() == QEvent::Paint && Shown.Separate())
-        Shown.Picture();
-    return QWidget::eventFilter(watched, event);
 }
 
 const QImage &TDraw2D::ShownPicture()
