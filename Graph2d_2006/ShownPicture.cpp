@@ -37,8 +37,9 @@ QImage NewImage(QSize size, QImage::Format format)
 #ifdef Q_OS_LINUX
     constexpr std::size_t Huge = std::size_t(2) << 20;
     const qsizetype line = (qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() / 8 + 3) / 4 * 4;
-    const std::size_t bytes = (std::size_t(line) * std::size_t(size.height()) + Huge - 1) / Huge * Huge;
-    if (bytes >= Huge) {
+    const std::size_t needed = std::size_t(line) * std::size_t(size.height());
+    const std::size_t bytes = (needed + Huge - 1) / Huge * Huge;
+    if (needed >= Huge) {
         if (void *memory = std::aligned_alloc(Huge, bytes)) {
             madvise(memory, bytes, MADV_HUGEPAGE);
             return QImage(static_cast<uchar *>(memory), size.width(), size.height(), line, format,

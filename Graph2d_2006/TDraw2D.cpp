@@ -146,9 +146,11 @@ void TDraw2D::SetPictureSide(int side)
 
 void TDraw2D::SetWidthStep(int step)
 {
-    // Thinner only while some line is wider than a pixel.
+    // Thinner only while some line is wider than a pixel: the widest, 2 pixels at 550, would
+    // be this wide at the step asked for.
+    const auto widest = [this](int at) { return Shown.Width(2) - Shown.WidthStep() + at; };
     step = std::min(step, MostWidthStep);
-    while (step < Shown.WidthStep() && step < 0 && Shown.Width(2) + step - Shown.WidthStep() < 1)
+    while (step < 0 && step < Shown.WidthStep() && widest(step) < 1)
         ++step;
     if (step == Shown.WidthStep())
         return;
