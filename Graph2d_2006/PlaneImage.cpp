@@ -33,7 +33,8 @@ void TImage::paintEvent(QPaintEvent *event)
         const QRect dirty = rect & picture.rect();
         painter.drawImage(dirty, picture, dirty);
         // Anything beyond the picture, for a moment while the control is being resized.
-        for (const QRect &beyond : QRegion(rect).subtracted(dirty))
-            painter.fillRect(beyond, Qt::white);
+        if (dirty != rect)
+            for (const QRect &beyond : QRegion(rect).subtracted(dirty))
+                painter.fillRect(beyond, Qt::white);
     }
 }
