@@ -18,10 +18,10 @@ void AppendNumber(QByteArray &out, double v)
     out.append(digits, end - digits);
 }
 
-// The world mapping without its rounding to whole pixels.
+// The world mapping at the size the picture is shown, without its rounding to whole pixels.
 QPointF Plane(THomPoint p)
 {
-    return QPointF(Draw2D->KX * p.x + Draw2D->QX, Draw2D->QY - Draw2D->KY * p.y);
+    return Draw2D->WorldToShown(p.x, p.y);
 }
 
 } // namespace
@@ -48,24 +48,26 @@ QString WriteCsv(const QString &path)
 
 QByteArray DrawingSvg()
 {
-    const QSize size = Draw2D->Bitmap().size();
+    const QSize size = Draw2D->PictureRect().size();
     TSvgWriter svg(size, QStringLiteral("Involute"),
                    QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
     svg.FillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), Qt::white);
     if (const std::optional<TCircleDrawn> &circle = CircleDrawn())
-        svg.Ellipse(Plane(circle->Centre), Draw2D->KX * circle->Radius, Draw2D->KY * circle->Radius,
-                    QColor(circle->Colour.R, circle->Colour.G, circle->Colour.B), 2);
+        svg.Ellipse(Plane(circle->Centre), Draw2D->KX * Draw2D->ShownScale() * circle->Radius,
+                    Draw2D->KY * Draw2D->ShownScale() * circle->Radius,
+                    QColor(circle->Colour.R, circle->Colour.G, circle->Colour.B), Draw2D->ShownPenWidth(2));
 
     std::vector<QPointF> trace;
     trace.reserve(PenPath().size());
     for (const THomPoint &p : PenPath())
         trace.push_back(Plane(p));
-    svg.Polyline(trace, QColor(0, 100, 0), 1);
+    svg.Polyline(trace, QColor(0, 100, 0), Draw2D->ShownPenWidth(1));
 
     const QColor frameColour(0, 200, 0);
     const auto frame = [&](const TSegmentFrame &f) {
-        svg.Line(Plane(f.A), Plane(f.B), frameColour, 2);
-        svg.Line(Plane(f.A), Plane(f.Pen), frameColour, 2);
+        const int width = Draw2D->ShownPenWidth(2);
+        svg.Line(Plane(f.A), Plane(f.B), frameColour, width);
+        svg.Line(Plane(f.A), Plane(f.Pen), frameColour, width);
     };
     for (const TSegmentFrame &f : StandingFrames())
         frame(f);

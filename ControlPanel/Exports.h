@@ -16,8 +16,10 @@ QByteArray PenPathCsv();
 
 QString WriteCsv(const QString &path);
 
-// The circle, the frames left standing, the frame drawn last and the pen's path as one polyline, in the plane's pixel coordinates (the world mapping, unrounded), with
-// the plane's colours and widths. Pixel centres fall on whole coordinates, as in the bitmap,
-// so the drawing lies exactly over a picture of the plane.
+// The circle, the frames left standing, the frame drawn last and the pen's path as one
+// polyline, in the pixel coordinates of the picture as the plane shows it (the world mapping
+// at that size, unrounded), with the plane's colours and widths at that size. Pixel centres
+// fall on whole coordinates, as in the picture, so the drawing lies exactly over the saved
+// picture.
 QByteArray DrawingSvg();
 QString WriteSvg(const QString &path);

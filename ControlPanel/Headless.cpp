@@ -74,17 +74,18 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     const auto frameDone = [&](int delay) {
         if (gif) {
             Draw2D->TakeChanges(changed);
-            gif->AddFrame(Draw2D->Bitmap(), delay, changed);
+            gif->AddFrame(Draw2D->ShownPicture(), delay, changed);
         }
         ++frames;
         if (job.progress)
             job.progress(frames, false);
     };
 
+    Draw2D->SetPictureSide(job.size);
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
         if (gifFile)
-            gif = std::make_unique<TGifWriter>(Draw2D->Bitmap().size(), PlaneColours(),
+            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(), PlaneColours(),
                                                [&](QByteArrayView bytes) { return gifFile->Write(bytes); });
         frameDone(pace);
     }

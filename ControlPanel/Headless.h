@@ -15,6 +15,7 @@ struct TRenderJob
 {
     QString png, svg, csv, gif;   // the files to write; empty: not wanted
     int rolls = 1;                // 0 renders the set-up alone
+    int size = 550;               // the picture's side, as the plane shows it at that size
     // Told the number of frames rendered so far after each one, for a long job's progress,
     // and once more with finished set when the rendering is over, before anything is printed.
     std::function<void(qint64 frames, bool finished)> progress;

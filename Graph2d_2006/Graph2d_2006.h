@@ -6,6 +6,7 @@
 
 #include "FloatFault.h"
 #include "HomTypes.h"
+#include "ShownPicture.h"
 
 #include <QKeySequence>
 #include <QPainter>
@@ -51,10 +52,10 @@ public:
     int ImageWidth() const;
     int ImageHeight() const;
     const QImage &Bitmap() const;
-    // The areas of the bitmap written since the last call, for whoever follows the picture
-    // frame by frame (the GIF encoder): every pixel that changed lies in one of them. The
-    // first call gives the whole bitmap and starts the record, which the window alone never
-    // keeps.
+    // The areas of the picture shown (ShownPicture) written since the last call, for whoever
+    // follows it frame by frame (the GIF encoder): every pixel that changed lies in one of
+    // them. The first call gives the whole picture and starts the record, which the window
+    // alone never keeps.
     void TakeChanges(std::vector<QRect> &areas);
 
     // Lines written straight into the bitmap, whatever the pen mode. They request no
@@ -81,12 +82,37 @@ public:
     static TMatrix3 RotationAbout(THomPoint C, double A);
     static TMatrix3 RollStepMatrix(THomPoint C, double Rad, double Psi, double Phi, double S);
 
+    // The picture as the window shows it, a square of side the smaller of the window's width
+    // and height, centred. At the bitmap's own size, with the pen widths as they are, it is
+    // the bitmap itself. At any other size (a resized window, full screen) it is the same
+    // figure drawn at that size by the same drawing code, with the same world window, its
+    // lines widened with it (ShownPenWidth); it is drawn afresh from what the plane holds
+    // whenever the size or the widths change.
+    const QImage &ShownPicture();
+    QRect PictureRect() const;            // where the picture shows, in the window's pixels
+    double ShownScale() const;            // the picture's pixels per bitmap pixel
+    // A world point in the picture's pixels, unrounded, pixel centres on whole numbers: the
+    // world mapping at the picture's size. Add PictureRect().topLeft() for the window's.
+    QPointF WorldToShown(double x, double y) const;
+    int ShownPenWidth(int width) const;   // a pen width of the bitmap as the picture draws it
+    // The picture's side whatever the window's size, for rendering files; 0 follows the window.
+    void SetPictureSide(int side);
+    // Steps of one pixel added to every pen width of the picture ("Thicker lines", "Thinner
+    // lines"); 0 gives the widths that follow the size ("Usual line widths").
+    void SetWidthStep(int step);
+    int WidthStep() const { return Shown.WidthStep(); }
+    static constexpr int MostWidthStep = 12;
+    // What the plane holds, recorded for drawing the picture again.
+    const TShownPicture &Record() const { return Shown; }
+
     // Taking the picture away, from the plane's context menu or its shortcuts.
-    void CopyPicture();
+    void CopyPicture();                        // the picture as shown
     void SavePictureAs();                      // asks for a file, then saves
-    bool SavePicture(const QString &path);     // the bitmap, in the format the name ends in
-    // The bitmap encoded in format ("png", "bmp", ...), or empty with the reason in why.
-    QByteArray EncodedPicture(const QByteArray &format, QString *why) const;
+    bool SavePicture(const QString &path);     // the picture as shown, in the format the name ends in
+    void SaveBitmapAs();                       // "Save picture at 550 × 550…"
+    bool SaveBitmap(const QString &path);      // the bitmap, at its own size
+    // The picture as shown encoded in format ("png", "bmp", ...), or empty with the reason in why.
+    QByteArray EncodedPicture(const QByteArray &format, QString *why);
 
     // Every item of the plane's menu is made here, the plane's own and those others add, so
     // that none runs its handler unguarded: whatever it raises (a floating-point fault, a
@@ -99,11 +125,16 @@ public:
 
     // "Full screen" in the plane's menu, F11; whoever adds items puts them before it.
     QAction *FullScreenAction = nullptr;
+    QAction *ThickerAction = nullptr;          // Ctrl++
+    QAction *ThinnerAction = nullptr;          // Ctrl+-
+    QAction *UsualWidthsAction = nullptr;      // Ctrl+0
 
 signals:
     // A handler of the menu failed, or a file could not be written; the message says what
     // happened (a file's name and the system's reason, or the fault's own message).
     void Failed(const QString &message);
+    // The picture's place in the window or its size changed.
+    void PictureMoved();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -112,11 +143,18 @@ protected:
 
 private:
     void BeginCanvas();
-    // Centres the picture in the window, enlarged by the largest whole number that fits, or
-    // shrunk to fit a window smaller than it.
+    // Sizes the picture to the window (or the side asked for) and centres it.
     void PlaceView();
+    void UpdateWidthActions();
+    // A world point in the bitmap's pixels before ToPixelX and ToPixelY round it.
+    QPointF Unrounded(THomPoint p) const;
+    static QPoint Rounded(QPointF p);
+    void DrawTrace(TPixelPoint a, TPixelPoint b, QPointF ua, QPointF ub, TRGB colour);
+    bool SaveImage(const QImage &image, const QString &path);
+    void AskAndSave(const QString &title, bool (TDraw2D::*save)(const QString &));
     // Marking what changed in the bitmap for the next repaint: a line's part on the image,
-    // an area (returned as clipped to the image).
+    // an area (returned as clipped to the image). While the window shows a picture of its
+    // own, the bitmap's changes are not shown and that picture marks its own.
     void MarkLine(QPoint a, QPoint b, int margin);
     QRect MarkArea(QRect area);
     void NoteChange(QRect area);
@@ -128,6 +166,8 @@ private:
     int Width = 1;
     bool KeepingChanges = false;
     std::vector<QRect> Changes;   // since TakeChanges was last called
+    TShownPicture Shown;   // what the plane holds, and the picture at the size shown
+    int PictureSide = 0;   // the picture's side asked for, or 0 to follow the window
 };
 
 // The plane window, created by the control panel at start-up.

@@ -1,6 +1,7 @@
 #include "LineClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool ClipLine(QLineF &line, const QRectF &rect)
 {
@@ -26,4 +27,22 @@ bool ClipLine(QLineF &line, const QRectF &rect)
         return false;
     line = QLineF(line.pointAt(t0), line.pointAt(t1));
     return true;
+}
+
+int LineAreas(QPoint a, QPoint b, int margin, QSize image, QRect (&areas)[MostLineAreas])
+{
+    QLineF line(a, b);
+    const QRectF near(-margin, -margin, image.width() - 1 + 2 * margin, image.height() - 1 + 2 * margin);
+    if (!ClipLine(line, near))
+        return 0;
+    const double length = std::max(std::abs(line.dx()), std::abs(line.dy()));
+    const int pieces = std::clamp(int(length / 32), 1, MostLineAreas);
+    for (int i = 0; i < pieces; ++i) {
+        const QPointF p = line.pointAt(double(i) / pieces);
+        const QPointF q = line.pointAt(double(i + 1) / pieces);
+        const QPoint topLeft(int(std::floor(std::min(p.x(), q.x()))), int(std::floor(std::min(p.y(), q.y()))));
+        const QPoint bottomRight(int(std::ceil(std::max(p.x(), q.x()))), int(std::ceil(std::max(p.y(), q.y()))));
+        areas[i] = QRect(topLeft, bottomRight).adjusted(-margin, -margin, margin, margin);
+    }
+    return pieces;
 }

@@ -146,8 +146,15 @@ void RestoreFixed(QImage &image, uchar *&rowPtr, const QImage &fixed, QRect area
     }
 }
 
-void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a, QPoint b,
-                   int width, TRGB c, TPixelOp op)
+namespace {
+
+// Visits every pixel of the pen's line from a to b, width pixels wide, that lies on an image
+// of the given size, calling put(x, y) for each; see PenRasterLine. The width pixels across
+// each step lie on the growing side of the line's own pixel when width is even; centred,
+// they lie on the side where the exact line passes, so that none is more than half the
+// width from it.
+template <typename TPut>
+void WalkPenLine(QSize size, QPoint a, QPoint b, int width, bool centred, TPut put)
 {
     // Major axis u, minor axis v, walked towards growing u.
     const bool steep = std::abs(qint64(b.y()) - a.y()) > std::abs(qint64(b.x()) - a.x());
@@ -160,8 +167,8 @@ void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a,
     const qint64 du = u1 - u0;                 // up to 2^32
     const qint64 adv = v1 > v0 ? v1 - v0 : v0 - v1;
     const int sv = v1 > v0 ? 1 : -1;
-    const qint64 uSize = steep ? image.height() : image.width();
-    const qint64 vSize = steep ? image.width() : image.height();
+    const qint64 uSize = steep ? size.height() : size.width();
+    const qint64 vSize = steep ? size.width() : size.height();
 
     const qint64 kFirst = std::max<qint64>(0, -u0);
     const qint64 kLast = std::min<qint64>(du, uSize - 1 - u0);
@@ -185,20 +192,14 @@ void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a,
     const qint64 low = -(width - 1) / 2;
     for (qint64 k = kFirst; k <= kLast; ++k) {
         const qint64 u = u0 + k;
-        for (qint64 shift = low; shift < low + width; ++shift) {
+        // The exact line lies beyond the pixel m on the growing side when adv·k > m·du,
+        // that is when e - 2·adv + du > 0.
+        const qint64 first = centred && width % 2 == 0 && (e - 2 * adv + du > 0) != (sv > 0) ? low - 1 : low;
+        for (qint64 shift = first; shift < first + width; ++shift) {
             const qint64 v = v0 + sv * m + shift;
             if (v < 0 || v >= vSize)
                 continue;
-            const int x = int(steep ? v : u), y = int(steep ? u : v);
-            if (qAlpha(reinterpret_cast<const QRgb *>(fixed.constScanLine(y))[x]) != 0)
-                continue;
-            rowPtr = image.scanLine(y);
-            uchar *p = rowPtr + 3 * x;
-            if (op == TPixelOp::Copy) {
-                p[PixB] = c.B, p[PixG] = c.G, p[PixR] = c.R;
-            } else {
-                p[PixB] = uchar(~(c.B ^ p[PixB])), p[PixG] = uchar(~(c.G ^ p[PixG])), p[PixR] = uchar(~(c.R ^ p[PixR]));
-            }
+            put(int(steep ? v : u), int(steep ? u : v));
         }
         if (e > 0) {
             ++m;
@@ -207,4 +208,52 @@ void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a,
             e += 2 * adv;
         }
     }
+}
+
+} // namespace
+
+void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a, QPoint b,
+                   int width, TRGB c, TPixelOp op)
+{
+    // A wide pen puts several pixels on one row in a row: each row is fetched once for them.
+    int fetched = -1;
+    const QRgb *fixedRow = nullptr;
+    WalkPenLine(image.size(), a, b, width, false, [&](int x, int y) {
+        if (y != fetched) {
+            fixedRow = reinterpret_cast<const QRgb *>(fixed.constScanLine(y));
+            rowPtr = image.scanLine(y);
+            fetched = y;
+        }
+        if (qAlpha(fixedRow[x]) != 0)
+            return;
+        uchar *p = rowPtr + 3 * x;
+        if (op == TPixelOp::Copy) {
+            p[PixB] = c.B, p[PixG] = c.G, p[PixR] = c.R;
+        } else {
+            p[PixB] = uchar(~(c.B ^ p[PixB])), p[PixG] = uchar(~(c.G ^ p[PixG])), p[PixR] = uchar(~(c.R ^ p[PixR]));
+        }
+    });
+}
+
+void WideRasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, int width,
+                    TRGB c, QImage &fixed)
+{
+    if (width <= 1) {
+        RasterLine(image, rowPtr, p1, p2, c, &fixed);
+        return;
+    }
+    if (!OnImage(image, p1) || !OnImage(image, p2))
+        return;
+    const QRgb recorded = qRgb(c.R, c.G, c.B);
+    int fetched = -1;
+    QRgb *fixedRow = nullptr;
+    WalkPenLine(image.size(), QPoint(p1.x, p1.y), QPoint(p2.x, p2.y), width, true, [&](int x, int y) {
+        if (y != fetched) {
+            fixedRow = reinterpret_cast<QRgb *>(fixed.scanLine(y));
+            rowPtr = image.scanLine(y);
+            fetched = y;
+        }
+        Put(rowPtr, x, c);
+        fixedRow[x] = recorded;
+    });
 }

@@ -33,3 +33,11 @@ enum class TPixelOp { Copy, NotXor };
 // left as they are.
 void PenRasterLine(QImage &image, uchar *&rowPtr, const QImage &fixed, QPoint a, QPoint b,
                    int width, TRGB colour, TPixelOp op);
+
+// The trace's line, width pixels wide, written in its colour and recorded in fixed as
+// RasterLine records it. One pixel wide it is RasterLine itself; wider, it is the pen's wide
+// line (PenRasterLine) over whatever was there, its pixels across each step centred on the
+// exact line: an even width's extra pixel goes to the side the line passes on. Like
+// RasterLine, a line with either end off the image is dropped whole.
+void WideRasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, int width,
+                    TRGB colour, QImage &fixed);

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
-// The image control: shows its picture over its whole area. At the picture's own size it is
-// copied pixel for pixel; at any other size it is scaled to fit the control.
+// The image control: shows a picture pixel for pixel over its whole area, its own bitmap or,
+// when the plane shows its figure at another size, the picture drawn at that size.
 class TImage : public QWidget
 {
     Q_OBJECT
@@ -15,12 +15,16 @@ public:
     QImage Picture;
 
     void SetPicture(QImage picture);
+    // The picture shown instead of Picture; nullptr shows Picture.
+    void SetView(const QImage *view) { View = view; }
+    const QImage &Viewed() const { return View ? *View : Picture; }
 
-    // Marks an area of the picture for the next repaint, wherever it shows in the control.
+    // Marks an area of the picture shown for the next repaint.
     void MarkChanged(const QRect &area);
-    // The control's pixels that show an area of the picture.
-    QRect ViewOf(const QRect &area) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    const QImage *View = nullptr;
 };

@@ -52,12 +52,28 @@ TDraw2D::TDraw2D(QWidget *parent)
     setContextMenuPolicy(Qt::ActionsContextMenu);
     AddMenuAction(QStringLiteral("Copy picture"), QKeySequence::Copy, [this] { CopyPicture(); });
     AddMenuAction(QStringLiteral("Save picture\u2026"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SavePictureAs(); });
+    AddMenuAction(QStringLiteral("Save picture at 550 \u00d7 550\u2026"), QKeySequence(), [this] { SaveBitmapAs(); });
     // Toggled on its own, so that a maximised window comes back maximised.
     FullScreenAction = AddMenuAction(QStringLiteral("Full screen"), QKeySequence(Qt::Key_F11), [this] {
         setWindowState(windowState().setFlag(Qt::WindowFullScreen, FullScreenAction->isChecked()));
     });
     FullScreenAction->setCheckable(true);
     FullScreenAction->setShortcutContext(Qt::WindowShortcut);
+    // For a bright room: every line of the picture a pixel wider or thinner at each step.
+    ThickerAction = AddMenuAction(QStringLiteral("Thicker lines"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                  [this] { SetWidthStep(WidthStep() + 1); });
+    ThickerAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ThinnerAction = AddMenuAction(QStringLiteral("Thinner lines"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                                  [this] { SetWidthStep(WidthStep() - 1); });
+    UsualWidthsAction = AddMenuAction(QStringLiteral("Usual line widths"), QKeySequence(Qt::CTRL | Qt::Key_0),
+                                      [this] { SetWidthStep(0); });
+
+    // The picture drawn at the size shown marks what it changed for the next repaint.
+    Shown.Changed = [this](const QRect &area) {
+        Image1->MarkChanged(area);
+        NoteChange(area);
+    };
+    UpdateWidthActions();
 }
 
 QAction *TDraw2D::AddMenuAction(const QString &text, const QKeySequence &key, std::function<void()> handler,
@@ -102,23 +118,82 @@ void TDraw2D::SizePlane(int W, int H)
     Image1->SetPicture(std::move(bitmap));
     Fixed = QImage(W, H, QImage::Format_ARGB32);
     Fixed.fill(0);
-    NoteChange(Image1->Picture.rect());
+    Shown.Reset(QSize(W, H));
     BeginCanvas();
     PlaceView();
+    Image1->update();
     show();
 }
 
 void TDraw2D::PlaceView()
 {
-    const QSize picture = Image1->Picture.size();
-    if (picture.isEmpty())
+    const QSize bitmap = Image1->Picture.size();
+    if (bitmap.isEmpty())
         return;
-    const double fit = std::min(double(width()) / picture.width(), double(height()) / picture.height());
-    const double scale = fit >= 1 ? std::floor(fit) : fit;
-    const QSize view(std::max(1, int(std::lround(picture.width() * scale))),
-                     std::max(1, int(std::lround(picture.height() * scale))));
-    Panel1->setGeometry(QRect(QPoint((width() - view.width()) / 2, (height() - view.height()) / 2), view));
-    Image1->setGeometry(QRect(QPoint(0, 0), view));
+    // The largest picture of the bitmap's shape that fits: both axes keep one scale.
+    const QSize room = PictureSide > 0 ? QSize(PictureSide, PictureSide) : size();
+    const QSize picture = bitmap.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const bool resized = Shown.ShowAt(picture);
+    const QRect place(QPoint((width() - picture.width()) / 2, (height() - picture.height()) / 2), picture);
+    const bool moved = place != Panel1->geometry();
+    Panel1->setGeometry(place);
+    Image1->setGeometry(QRect(QPoint(0, 0), picture));
+    // Drawn afresh at once at a new size: the next frame draws on the whole figure.
+    Image1->SetView(Shown.Separate() ? &Shown.Picture() : nullptr);
+    if (resized) {
+        Image1->update();
+        NoteChange(QRect(QPoint(0, 0), picture));
+    }
+    if (resized || moved) {
+        UpdateWidthActions();
+        emit PictureMoved();
+    }
+}
+
+const QImage &TDraw2D::ShownPicture()
+{
+    return Shown.Separate() ? Shown.Picture() : Image1->Picture;
+}
+
+QRect TDraw2D::PictureRect() const { return Panel1->geometry(); }
+double TDraw2D::ShownScale() const { return Shown.ScaleX(); }
+int TDraw2D::ShownPenWidth(int width) const { return Shown.Separate() ? Shown.Width(width) : width; }
+
+QPointF TDraw2D::WorldToShown(double x, double y) const
+{
+    return QPointF((KX * x + QX) * Shown.ScaleX(), (QY - KY * y) * Shown.ScaleY());
+}
+
+void TDraw2D::SetPictureSide(int side)
+{
+    PictureSide = std::max(side, 0);
+    PlaceView();
+}
+
+void TDraw2D::SetWidthStep(int step)
+{
+    // Thinner only while some line is wider than a pixel: the widest, 2 pixels at 550, would
+    // be this wide at the step asked for.
+    const auto widest = [this](int at) { return Shown.Width(2) - Shown.WidthStep() + at; };
+    step = std::min(step, MostWidthStep);
+    while (step < 0 && step < Shown.WidthStep() && widest(step) < 1)
+        ++step;
+    if (step == Shown.WidthStep())
+        return;
+    Shown.SetWidthStep(step);
+    Image1->SetView(Shown.Separate() ? &Shown.Picture() : nullptr);
+    Image1->update();
+    NoteChange(QRect(QPoint(0, 0), Shown.Size()));
+    UpdateWidthActions();
+}
+
+void TDraw2D::UpdateWidthActions()
+{
+    if (!ThickerAction)
+        return;
+    ThickerAction->setEnabled(Shown.WidthStep() < MostWidthStep);
+    ThinnerAction->setEnabled(Shown.Width(2) > 1);
+    UsualWidthsAction->setEnabled(Shown.WidthStep() != 0);
 }
 
 void TDraw2D::resizeEvent(QResizeEvent *event)
@@ -154,7 +229,7 @@ void TDraw2D::TakeChanges(std::vector<QRect> &areas)
     areas.clear();
     if (!KeepingChanges) {
         KeepingChanges = true;
-        areas.push_back(Image1->Picture.rect());
+        areas.push_back(ShownPicture().rect());
         return;
     }
     // Swapped rather than copied: the two lists keep their room from frame to frame.
@@ -192,23 +267,37 @@ void TDraw2D::ClearPlane(uchar R, uchar G, uchar B)
 {
     FillRows(Image1->Picture, RowPtr, TRGB{R, G, B});
     Fixed.fill(0);
-    NoteChange(Image1->Picture.rect());
+    Shown.Clear(TRGB{R, G, B});
+    if (!Shown.Separate())
+        NoteChange(Image1->Picture.rect());
     Image1->repaint();
 }
 
 void TDraw2D::PixelLine(TPixelPoint P1, TPixelPoint P2, uchar R, uchar G, uchar B)
 {
-    RasterLine(Image1->Picture, RowPtr, P1, P2, TRGB{R, G, B}, &Fixed);
-    // Not a repaint: the region is only marked, and shows with the next pass of the event
-    // loop together with whatever the canvas drew.
-    MarkLine(QPoint(P1.x, P1.y), QPoint(P2.x, P2.y), 1);
+    DrawTrace(P1, P2, QPointF(P1.x, P1.y), QPointF(P2.x, P2.y), TRGB{R, G, B});
 }
 
 void TDraw2D::WorldPixelLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B)
 {
     const TPixelPoint a{ToPixelX(P1.x), ToPixelY(P1.y)};
     const TPixelPoint b{ToPixelX(P2.x), ToPixelY(P2.y)};
-    PixelLine(a, b, R, G, B);
+    DrawTrace(a, b, Unrounded(P1), Unrounded(P2), TRGB{R, G, B});
+}
+
+void TDraw2D::DrawTrace(TPixelPoint a, TPixelPoint b, QPointF ua, QPointF ub, TRGB colour)
+{
+    RasterLine(Image1->Picture, RowPtr, a, b, colour, &Fixed);
+    // Not a repaint: the region is only marked, and shows with the next pass of the event
+    // loop together with whatever the canvas drew.
+    MarkLine(QPoint(a.x, a.y), QPoint(b.x, b.y), 1);
+    Shown.Trace(ua, ub, colour);
+}
+
+QPointF TDraw2D::Unrounded(THomPoint p) const
+{
+    // What ToPixelX and ToPixelY round; asked for once they have, so it cannot fault.
+    return QPointF(KX * p.x + QX, QY - KY * p.y);
 }
 
 void TDraw2D::SetPenMode(TPenMode mode)
@@ -229,11 +318,12 @@ void TDraw2D::PenLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B)
 {
     const QPoint a(ToPixelX(P1.x), ToPixelY(P1.y));
     const QPoint b(ToPixelX(P2.x), ToPixelY(P2.y));
+    const TPixelOp op = Mode == TPenMode::NotXor ? TPixelOp::NotXor : TPixelOp::Copy;
     // Drawn here rather than by the canvas: Qt blends a raster operation into a 24-bit image
     // on its slow generic path, some fifty times slower than this for a frame's lines.
-    PenRasterLine(Image1->Picture, RowPtr, Fixed, a, b, Width, TRGB{R, G, B},
-                  Mode == TPenMode::NotXor ? TPixelOp::NotXor : TPixelOp::Copy);
+    PenRasterLine(Image1->Picture, RowPtr, Fixed, a, b, Width, TRGB{R, G, B}, op);
     MarkLine(a, b, Width + 1);
+    Shown.Line(Unrounded(P1), Unrounded(P2), Width, TRGB{R, G, B}, op);
 }
 
 void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
@@ -243,6 +333,8 @@ void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
     // bottom edges are exclusive, so a radius of r pixels spans 2r columns.
     const QPoint a(ToPixelX(FAdd(C.x, Rad)), ToPixelY(FAdd(C.y, Rad)));
     const QPoint b(ToPixelX(FSub(C.x, Rad)), ToPixelY(FSub(C.y, Rad)));
+    Shown.Circle(Unrounded(THomPoint{C.x + Rad, C.y + Rad, 1}), Unrounded(THomPoint{C.x - Rad, C.y - Rad, 1}),
+                 Width, TRGB{R, G, B}, Mode == TPenMode::NotXor ? TPixelOp::NotXor : TPixelOp::Copy);
     const double left = std::min(a.x(), b.x());
     const double top = std::min(a.y(), b.y());
     const double width = std::abs(double(a.x()) - b.x());
@@ -264,27 +356,17 @@ void TDraw2D::KeepFixed(QRect area)
 void TDraw2D::MarkLine(QPoint a, QPoint b, int margin)
 {
     // Only the part of the line on the image was drawn, give or take the pen's width: that
-    // part alone is marked. A long slanted line's bounding box is mostly empty, and every
-    // pixel marked is converted and sent to the screen, so it is marked piece by piece.
-    QLineF line(a, b);
-    const QRectF near(-margin, -margin, ImageWidth() - 1 + 2 * margin, ImageHeight() - 1 + 2 * margin);
-    if (!ClipLine(line, near))
-        return;
-    const double length = std::max(std::abs(line.dx()), std::abs(line.dy()));
-    const int pieces = std::clamp(int(length / 32), 1, 16);
-    for (int i = 0; i < pieces; ++i) {
-        const QPointF p = line.pointAt(double(i) / pieces);
-        const QPointF q = line.pointAt(double(i + 1) / pieces);
-        const QPoint topLeft(int(std::floor(std::min(p.x(), q.x()))), int(std::floor(std::min(p.y(), q.y()))));
-        const QPoint bottomRight(int(std::ceil(std::max(p.x(), q.x()))), int(std::ceil(std::max(p.y(), q.y()))));
-        MarkArea(QRect(topLeft, bottomRight).adjusted(-margin, -margin, margin, margin));
-    }
+    // part alone is marked, piece by piece.
+    QRect areas[MostLineAreas];
+    const int n = LineAreas(a, b, margin, Image1->Picture.size(), areas);
+    for (int i = 0; i < n; ++i)
+        MarkArea(areas[i]);
 }
 
 QRect TDraw2D::MarkArea(QRect area)
 {
     area &= Image1->Picture.rect();
-    if (!area.isEmpty()) {
+    if (!area.isEmpty() && !Shown.Separate()) {
         Image1->MarkChanged(area);
         NoteChange(area);
     }
@@ -298,46 +380,61 @@ void TDraw2D::closeEvent(QCloseEvent *event)
     QCoreApplication::quit();
 }
 
-void TDraw2D::CopyPicture()
+namespace {
+
+// The image encoded in format ("png", "bmp", ...), or empty with the reason in why.
+QByteArray Encoded(const QImage &image, const QByteArray &format, QString *why)
 {
-    // A deep copy: the canvas keeps drawing into the bitmap's own memory, which must never
-    // become shared.
-    QGuiApplication::clipboard()->setImage(Image1->Picture.copy());
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (writer.write(image))
+        return encoded;
+    *why = writer.errorString();
+    return QByteArray();
 }
 
-void TDraw2D::SavePictureAs()
+} // namespace
+
+void TDraw2D::CopyPicture()
+{
+    // A deep copy: the pictures are drawn into in place, and their memory must never become
+    // shared.
+    QGuiApplication::clipboard()->setImage(ShownPicture().copy());
+}
+
+void TDraw2D::AskAndSave(const QString &title, bool (TDraw2D::*save)(const QString &))
 {
     QStringList filters{QStringLiteral("PNG image (*.png)")};
     for (const QByteArray &format : QImageWriter::supportedImageFormats())
         if (format != "png")
             filters << QStringLiteral("%1 image (*.%2)").arg(QString::fromLatin1(format).toUpper(), QString::fromLatin1(format));
-    const QString path = AskSaveName(this, QStringLiteral("Save picture"), filters, QStringLiteral("png"));
+    const QString path = AskSaveName(this, title, filters, QStringLiteral("png"));
     if (!path.isEmpty())
-        SavePicture(path);
+        (this->*save)(path);
 }
 
-bool TDraw2D::SavePicture(const QString &path)
+void TDraw2D::SavePictureAs() { AskAndSave(QStringLiteral("Save picture"), &TDraw2D::SavePicture); }
+void TDraw2D::SaveBitmapAs() { AskAndSave(QStringLiteral("Save picture at 550 \u00d7 550"), &TDraw2D::SaveBitmap); }
+bool TDraw2D::SavePicture(const QString &path) { return SaveImage(ShownPicture(), path); }
+bool TDraw2D::SaveBitmap(const QString &path) { return SaveImage(Image1->Picture, path); }
+
+bool TDraw2D::SaveImage(const QImage &image, const QString &path)
 {
     // The format follows the name's ending; a name ending in anything else gets a PNG.
     QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (!QImageWriter::supportedImageFormats().contains(format))
         format = "png";
     QString why;
-    const QByteArray encoded = EncodedPicture(format, &why);
+    const QByteArray encoded = Encoded(image, format, &why);
     const QString failed = encoded.isEmpty() ? CannotWrite(path, why) : SaveFile(path, encoded);
     if (!failed.isEmpty())
         emit Failed(failed);
     return failed.isEmpty();
 }
 
-QByteArray TDraw2D::EncodedPicture(const QByteArray &format, QString *why) const
+QByteArray TDraw2D::EncodedPicture(const QByteArray &format, QString *why)
 {
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (writer.write(Image1->Picture))
-        return encoded;
-    *why = writer.errorString();
-    return QByteArray();
+    return Encoded(ShownPicture(), format, why);
 }

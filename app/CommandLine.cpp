@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int MostRolls = 1000;
+constexpr int LeastSize = 100, MostSize = 8192;
 
 struct TFieldOption
 {
@@ -71,7 +72,11 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption rolls(QStringLiteral("rolls"),
         QStringLiteral("How many rolls to render, as pressing \"Start\" so often (default 1; 0: the set-up alone)."),
         QStringLiteral("n"));
-    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls})
+    const QCommandLineOption size(QStringLiteral("size"),
+        QStringLiteral("The picture's side in pixels for --png, --gif and --svg: the figure drawn at that size, "
+                       "as the plane shows it in a window that size (default 550)."),
+        QStringLiteral("%1..%2").arg(LeastSize).arg(MostSize));
+    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls, size})
         parser.addOption(o);
     for (const char *name : QtValueOptions) {
         QCommandLineOption o(QLatin1String(name), QString(), QStringLiteral("value"));
@@ -132,6 +137,11 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         if (!wrong.isEmpty())
             return Bad(wrong);
     }
+    if (parser.isSet(size)) {
+        const QString wrong = integer(size, LeastSize, MostSize, &line.job.size);
+        if (!wrong.isEmpty())
+            return Bad(wrong);
+    }
     line.job.png = parser.value(png);
     line.job.svg = parser.value(svg);
     line.job.csv = parser.value(csv);
@@ -157,6 +167,8 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     const bool renders = !(line.job.png + line.job.svg + line.job.csv + line.job.gif).isEmpty();
     if (parser.isSet(rolls) && !renders)
         return Bad(QStringLiteral("--rolls: only with --png, --svg, --csv or --gif"));
+    if (parser.isSet(size) && (line.job.png + line.job.svg + line.job.gif).isEmpty())
+        return Bad(QStringLiteral("--size: only with --png, --svg or --gif"));
     line.kind = renders ? TCommandLine::TKind::Render : TCommandLine::TKind::Run;
     return line;
 }

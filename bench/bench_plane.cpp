@@ -130,12 +130,17 @@ BENCHMARK(ClearPlane);
 void FrameWork(benchmark::State &state)
 {
     TScene scene;
+    // Drawn also at the side asked for, as a window of that size shows it.
+    if (state.range(0) != 550) {
+        Draw2D->SetPictureSide(int(state.range(0)));
+        Draw2D->ShownPicture();
+    }
     const long long before = Allocations;
     for (auto _ : state)
         TScene::Frame();
     state.counters["allocs_per_frame"] = double(Allocations - before) / double(state.iterations());
 }
-BENCHMARK(FrameWork);
+BENCHMARK(FrameWork)->Arg(550)->Arg(2160)->ArgName("side");
 
 // A frame and the repaint that follows it: only the changed rectangles go to the screen.
 double ChangedRepaintNs = 0;
@@ -220,6 +225,59 @@ void GifFrame(benchmark::State &state)
 }
 BENCHMARK(GifFrame)->Args({942, 0})->Args({942, 1})->Args({10000, 0})->Args({10000, 1})
     ->ArgNames({"L_x100", "changed"})->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The figure after a whole roll drawn afresh at a new size, as a resize or F11 makes it:
+// the picture alone, and with the window's repaint. The default roll, and L = 1000, whose
+// 12,733 trace pieces mostly lie far off the plane.
+void RedrawAtSize(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const bool repaint = state.range(2) != 0;
+    TControl_Panel panel;
+    panel.EditDelka->setText(QString::number(double(state.range(1)) / 100));
+    panel.CircleDraw();
+    TRenderJob job;   // a whole roll at full speed, without files
+    RenderHeadless(panel, job);
+    Draw2D->SetPictureSide(0);   // the picture follows the window again
+    Draw2D->move(0, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Draw2D->resize(550, 550);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (repaint) {
+            Draw2D->resize(side, side);
+            QCoreApplication::sendPostedEvents();
+            Draw2D->Image1->repaint();
+        } else {
+            Draw2D->SetPictureSide(side);
+            benchmark::DoNotOptimize(Draw2D->ShownPicture().constBits());
+            state.PauseTiming();
+            Draw2D->SetPictureSide(0);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["pieces"] = double(Draw2D->Record().PieceCount());
+    state.counters["figures"] = double(Draw2D->Record().FigureCount());
+}
+BENCHMARK(RedrawAtSize)->Args({1080, 942, 0})->Args({2160, 942, 0})->Args({2160, 100000, 0})
+    ->Args({1080, 942, 1})->Args({2160, 942, 1})->Args({2160, 100000, 1})
+    ->ArgNames({"side", "L_x100", "repaint"})->Unit(benchmark::kMillisecond);
+
+// A frame and its repaint with the picture shown at 2160 × 2160, against the same at 550.
+void FrameRepaintAt2160(benchmark::State &state)
+{
+    TScene scene;
+    Draw2D->resize(2160, 2160);
+    QCoreApplication::processEvents();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        TScene::Frame();
+        QCoreApplication::processEvents();
+    }
+    state.counters["x_at_550"] = NsPerIteration(start, state) / ChangedRepaintNs;
+}
+BENCHMARK(FrameRepaintAt2160);
 
 // "Setting", one whole roll at full speed and the files, in this process, written to
 // /dev/null: a PNG alone, or a GIF of every frame as well. The difference is the GIF's cost.

@@ -1,7 +1,8 @@
 // Watches the real program roll, from outside the frame code: the plane's paint events give
 // the frames' times, the process's CPU clock the work, getrusage the peak memory. The roll is
-// set up and started through the panel's own buttons, as a user would.
-// Usage: roll_probe [SLIDER...]   (default: 1 10)
+// set up and started through the panel's own buttons, as a user would, with the plane window
+// at each side asked for (a window that size shows the picture drawn at that size).
+// Usage: roll_probe [--sides S,S...] [SLIDER...]   (default: --sides 550, sliders 1 10)
 
 #include "ControlPanel.h"
 #include "PlaneImage.h"
@@ -61,11 +62,19 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Involute"));
-    std::vector<int> positions;
-    for (int i = 1; i < argc; ++i)
+    std::vector<int> positions, sides;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--sides" && i + 1 < argc) {
+            for (const QByteArray &side : QByteArray(argv[++i]).split(','))
+                sides.push_back(side.toInt());
+            continue;
+        }
         positions.push_back(std::atoi(argv[i]));
+    }
     if (positions.empty())
         positions = {1, 10};
+    if (sides.empty())
+        sides = {550};
 
     TControl_Panel panel;
     if (!QTest::qWaitForWindowExposed(&panel) || !QTest::qWaitForWindowExposed(Draw2D))
@@ -74,9 +83,21 @@ int main(int argc, char *argv[])
 
     PaintClock paintClock;
     Draw2D->Image1->installEventFilter(&paintClock);
-    for (int position : positions) {
+    std::vector<std::pair<int, int>> runs;   // side, slider
+    for (int side : sides)
+        for (int position : positions)
+            runs.emplace_back(side, position);
+    for (auto [side, position] : runs) {
         const double nominal = 40.0 * position;
-        std::printf("\nslider at %d: a frame every %.0f ms nominal\n", position, nominal);
+        // Larger than the bitmap, a roll also draws its picture at that size; the budget grows
+        // with it.
+        const double cpuBudget = side > 550 ? 0.03 : 0.01;
+        Draw2D->move(0, 0);
+        Draw2D->resize(side, side);
+        QTest::qWait(200);
+        if (Draw2D->PictureRect().size() != QSize(side, side))
+            qFatal("the plane was not resized to %d", side);
+        std::printf("\nplane %d x %d, slider at %d: a frame every %.0f ms nominal\n", side, side, position, nominal);
         panel.TrackBar1->setValue(position);
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
         // Let the timer take up the slider's pace before the roll, as it does from the tick
@@ -116,7 +137,8 @@ int main(int argc, char *argv[])
         const double afterFirstTick = Ms(p.back() - p[1]);
 
         std::printf("  %zu frames painted, %zu intervals after the first tick\n", p.size(), intervals.size());
-        allOk &= Report("CPU time / wall time during the roll", cpu / wall, "", "<= 0.01", cpu / wall <= 0.01);
+        allOk &= Report("CPU time / wall time during the roll", cpu / wall, "", cpuBudget > 0.01 ? "<= 0.03" : "<= 0.01",
+                        cpu / wall <= cpuBudget);
         const auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
         Report("  of which in the kernel", (seconds(usage.ru_stime) - seconds(usage0.ru_stime)) / wall, "", "(reported)", true);
         Report("CPU time per frame", 1000 * cpu / double(p.size()), "ms", "(reported)", true);
@@ -126,10 +148,37 @@ int main(int argc, char *argv[])
         Report("  against the nominal of its tick intervals", double(intervals.size()) * nominal, "ms", "(reference)", true);
     }
 
+    // The figure the last roll left, drawn afresh at each side, as a resize or F11 makes it:
+    // the picture, drawn as the window takes its new size, then the rest until the plane's
+    // paint is done, which is the window system's (a new backing store, the whole picture
+    // sent to the screen).
+    std::printf("\nthe figure drawn afresh at a new size\n");
+    for (int side : sides) {
+        if (side == 550)
+            continue;   // the bitmap itself: nothing is drawn afresh
+        Draw2D->resize(550, 550);
+        QTest::qWait(300);
+        paintClock.paints.clear();
+        const double cpu0 = CpuSeconds();
+        const auto wall0 = Clock::now();
+        Draw2D->resize(side, side);
+        const double drawn = CpuSeconds() - cpu0;
+        while (paintClock.paints.empty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double cpu = CpuSeconds() - cpu0;
+        const double wall = Ms(paintClock.paints.back() - wall0);
+        char what[64];
+        std::snprintf(what, sizeof what, "the picture at %d x %d, CPU", side, side);
+        allOk &= Report(what, 1000 * drawn, "ms", side > 1080 ? "<= 60 ms" : "<= 20 ms", 1000 * drawn <= (side > 1080 ? 60 : 20));
+        std::snprintf(what, sizeof what, "  and painted, CPU (wall %.0f ms)", wall);
+        Report(what, 1000 * cpu, "ms", "(reported)", true);
+    }
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peakMiB = double(usage.ru_maxrss) / 1024;
+    const bool large = *std::max_element(sides.begin(), sides.end()) > 550;
     std::printf("\n");
-    allOk &= Report("peak resident memory", peakMiB, "MiB", "<= 60 MiB", peakMiB <= 60);
+    allOk &= Report("peak resident memory", peakMiB, "MiB", large ? "<= 120 MiB" : "<= 60 MiB", peakMiB <= (large ? 120 : 60));
     return allOk ? 0 : 1;
 }

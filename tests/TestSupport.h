@@ -76,20 +76,6 @@ inline QString Mismatch(const QImage &shown, const QImage &picture)
     return QStringLiteral("%1 pixels differ, the first at (%2, %3)").arg(differ).arg(first.x()).arg(first.y());
 }
 
-// The bitmap as a view enlarged by a whole number shows it: each pixel an n × n square.
-inline QImage Enlarged(const QImage &bitmap, int n)
-{
-    const QImage source = bitmap.convertToFormat(QImage::Format_RGB32);
-    QImage view(source.width() * n, source.height() * n, QImage::Format_RGB32);
-    for (int y = 0; y < view.height(); ++y) {
-        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(y / n));
-        QRgb *to = reinterpret_cast<QRgb *>(view.scanLine(y));
-        for (int x = 0; x < view.width(); ++x)
-            to[x] = from[x / n];
-    }
-    return view;
-}
-
 // Where the part of what a window shows inside rect differs from the picture by more than
 // tolerance levels in a channel, as "N pixels differ, the first at (x, y)", or empty.
 inline QString Mismatch(const QImage &shown, const QRect &rect, const QImage &picture, int tolerance)
@@ -112,32 +98,6 @@ inline QString Mismatch(const QImage &shown, const QRect &rect, const QImage &pi
     if (differ == 0)
         return QString();
     return QStringLiteral("%1 pixels differ, the first at (%2, %3)").arg(differ).arg(first.x()).arg(first.y());
-}
-
-// Where a window showing the bitmap scaled into view differs from it: enlarged by a whole
-// number, each pixel exactly a square; shrunk, as a painter smooths a picture, within three
-// levels, since repainting a part may round a blend apart from painting the whole. Around
-// the view, the window is white.
-inline QString ViewMismatch(const QImage &shown, const QRect &view, const QImage &bitmap)
-{
-    const int factor = view.width() / bitmap.width();
-    QImage expected;
-    if (factor >= 1) {
-        expected = Enlarged(bitmap, factor);
-    } else {
-        expected = QImage(view.size(), QImage::Format_RGB32);
-        QPainter painter(&expected);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(expected.rect(), bitmap);
-    }
-    const QString m = Mismatch(shown, view, expected, factor >= 1 ? 0 : 3);
-    if (!m.isEmpty())
-        return m;
-    QImage white(shown.size(), QImage::Format_RGB32);
-    white.fill(Qt::white);
-    QPainter(&white).drawImage(view.topLeft(), shown.copy(view));
-    const QString around = Mismatch(shown, white);
-    return around.isEmpty() ? around : QStringLiteral("around the view, ") + around;
 }
 
 // Presses "Start" and, at every wait of the roll, calls atWait with the wait's number, then

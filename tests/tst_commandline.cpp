@@ -8,10 +8,12 @@
 #include "ControlPanel.h"
 #include "Progress.h"
 
+#include "ShownSupport.h"
 #include "TestSupport.h"
 
 #include <QtTest>
 #include <QImageReader>
+#include <QXmlStreamReader>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSlider>
@@ -140,6 +142,10 @@ private slots:
         row("rolls without output", {"--rolls", "2"}, "involute: --rolls: only with --png, --svg, --csv or --gif");
         row("stray argument", {"figure.png"}, "involute: unexpected argument 'figure.png'");
         row("one file twice", {"--png", "a.png", "--svg", "a.png"}, "involute: --png and --svg name the same file 'a.png'");
+        row("size 99", {"--png", "x.png", "--size", "99"}, "involute: --size '99': not a whole number from 100 to 8192");
+        row("size 8193", {"--gif", "x.gif", "--size", "8193"}, "involute: --size '8193': not a whole number from 100 to 8192");
+        row("size 1e3", {"--png", "x.png", "--size", "1e3"}, "involute: --size '1e3': not a whole number from 100 to 8192");
+        row("size for the path alone", {"--csv", "x.csv", "--size", "1080"}, "involute: --size: only with --png, --svg or --gif");
     }
 
     // One line naming the option and the text, status 2, and no window: with no display at
@@ -597,6 +603,55 @@ private slots:
             QSKIP(qPrintable(why));
         QVERIFY2(!svg.isNull(), qPrintable(why));
         QCOMPARE(svg.size(), QSize(550, 550));
+    }
+
+    // --size 550 gives the files without it, byte for byte; --size 1080 the figure drawn at
+    // 1080 × 1080, its trace two pixels wide on the involute, the GIF's last picture the PNG,
+    // the drawing 1080 pixels wide.
+    void renderAtSize_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("traceWidth");
+        QTest::newRow("550") << 550 << 1;
+        QTest::newRow("1080") << 1080 << 2;
+        QTest::newRow("100") << 100 << 1;
+    }
+
+    void renderAtSize()
+    {
+        QFETCH(int, side);
+        QFETCH(int, traceWidth);
+        const TRun run = Run({"--png", Path("s.png"), "--svg", Path("s.svg"), "--gif", Path("s.gif"),
+                              "--size", QString::number(side)},
+                             runtime.path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray());
+        const QImage png(Path("s.png"));
+        QCOMPARE(png.size(), QSize(side, side));
+        QCOMPARE(TraceAgainstPath(png, PenPathAt(side, 3, 0, 2 * Pi), traceWidth), QString());
+        QImageReader gif(Path("s.gif"), "gif");
+        QCOMPARE(gif.imageCount(), 122);
+        QImage frame;
+        for (int i = 0; i < 122; ++i)
+            QVERIFY(gif.read(&frame));
+        QCOMPARE(frame.convertToFormat(QImage::Format_RGB32), png.convertToFormat(QImage::Format_RGB32));
+        QFile drawing(Path("s.svg"));
+        QVERIFY(drawing.open(QIODevice::ReadOnly));
+        QXmlStreamReader svg(&drawing);
+        QVERIFY(svg.readNextStartElement());
+        QCOMPARE(svg.name(), QLatin1String("svg"));
+        QCOMPARE(svg.attributes().value(QLatin1String("width")).toInt(), side);
+        QCOMPARE(svg.attributes().value(QLatin1String("height")).toInt(), side);
+
+        if (side != 550)
+            return;
+        const TRun plain = Run({"--png", Path("f.png"), "--svg", Path("f.svg"), "--gif", Path("f.gif")}, runtime.path());
+        QCOMPARE(plain.status, 0);
+        for (const char *ending : {"png", "svg", "gif"}) {
+            QFile sized(Path(QStringLiteral("s.") + QLatin1String(ending))), unsized(Path(QStringLiteral("f.") + QLatin1String(ending)));
+            QVERIFY(sized.open(QIODevice::ReadOnly) && unsized.open(QIODevice::ReadOnly));
+            QVERIFY2(sized.readAll() == unsized.readAll(), ending);
+        }
     }
 
     // Every field from the options: the window x from -10 to 10 with y from -10 (27.5 pixels

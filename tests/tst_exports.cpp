@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
@@ -239,33 +240,62 @@ private slots:
         for (const QAction *action : Draw2D->actions())
             texts << (action->isSeparator() ? QStringLiteral("--") : action->text() + QLatin1Char(' ') + action->shortcut().toString());
         QCOMPARE(texts, (QStringList{QStringLiteral("Copy picture Ctrl+C"), QStringLiteral("Save picture\u2026 Ctrl+S"),
+                                     QStringLiteral("Save picture at 550 \u00d7 550\u2026 "),
                                      QStringLiteral("Export drawing as SVG\u2026 "), QStringLiteral("Export pen path as CSV\u2026 "),
                                      QStringLiteral("--"), QStringLiteral("Stop roll Esc"), QStringLiteral("Pause roll Space"),
                                      QStringLiteral("Step Right"), QStringLiteral("--"), QStringLiteral("Full screen F11"),
-                                     QStringLiteral("Show control panel F9")}));
+                                     QStringLiteral("Thicker lines Ctrl++"), QStringLiteral("Thinner lines Ctrl+-"),
+                                     QStringLiteral("Usual line widths Ctrl+0"), QStringLiteral("Show control panel F9")}));
         QCOMPARE(panel->StopAction->shortcutContext(), Qt::ApplicationShortcut);
         QVERIFY(!panel->StopAction->isEnabled());
     }
 
-    // Ctrl+S on the plane, through Qt's own dialog.
-    void savedPictureIsTheBitmap()
+    // Ctrl+S and Ctrl+C on the plane take the picture as the window shows it, at its size;
+    // "Save picture at 550 × 550…" the bitmap. At 550 they are the same picture.
+    void savedPictureIsWhatIsShown_data()
     {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("550") << QSize(550, 550);
+        QTest::newRow("1080") << QSize(1080, 1080);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
+    void savedPictureIsWhatIsShown()
+    {
+        QFETCH(QSize, window);
+        Draw2D->resize(window);
+        QTRY_COMPARE(Shown(Draw2D).size(), window);
         RollScene(1, 1);
+        const QRect place = Draw2D->PictureRect();
+        const QImage shown = Shown(Draw2D).copy(place);
+        QCOMPARE(shown.size(), QSize(window.height(), window.height()));
         Draw2D->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Draw2D));
         AnswerDialog(QStringLiteral("Save picture"), Path(QStringLiteral("figure")));
         QTest::keyClick(Draw2D, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(reports.isEmpty());
-        // The dialog added the default ending, and the file holds exactly the bitmap.
+        // The dialog added the default ending, and the file holds exactly what is shown.
         const QImage saved(Path(QStringLiteral("figure.png")), "png");
-        QCOMPARE(saved.size(), QSize(550, 550));
-        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), shown);
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        QTest::keyClick(Draw2D, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), shown);
 
         // Another format, chosen by the name's ending.
         QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("figure.bmp"))));
         QImageReader bmp(Path(QStringLiteral("figure.bmp")));
         QCOMPARE(bmp.format(), QByteArray("bmp"));
-        QCOMPARE(bmp.read().convertToFormat(QImage::Format_RGB32), Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(bmp.read().convertToFormat(QImage::Format_RGB32), shown);
+
+        // The bitmap, from the menu.
+        AnswerDialog(QStringLiteral("Save picture at 550 \u00d7 550"), Path(QStringLiteral("bitmap")));
+        Draw2D->SaveBitmapAs();
+        QVERIFY(reports.isEmpty());
+        const QImage bitmap(Path(QStringLiteral("bitmap.png")), "png");
+        QCOMPARE(bitmap.size(), QSize(550, 550));
+        QCOMPARE(bitmap.convertToFormat(QImage::Format_RGB32), Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(bitmap == saved, window == QSize(550, 550));
     }
 
     // Through the menu, as a user exports a plane never set up, or one whose "Setting" failed
@@ -428,11 +458,27 @@ private slots:
         }
     }
 
-    void svgDrawingLiesOverThePicture_data() { scenes_data(); }
+    void svgDrawingLiesOverThePicture_data()
+    {
+        QTest::addColumn<double>("P");
+        QTest::addColumn<int>("rolls");
+        QTest::addColumn<int>("side");
+        QTest::newRow("involute") << 0.0 << 1 << 550;
+        QTest::newRow("P=1") << 1.0 << 1 << 550;
+        QTest::newRow("second roll") << 0.0 << 2 << 550;
+        QTest::newRow("involute, 1080") << 0.0 << 1 << 1080;
+        QTest::newRow("P=1, 1080") << 1.0 << 1 << 1080;
+        QTest::newRow("P=1, 300") << 1.0 << 1 << 300;
+    }
+
+    // Exported at the size shown, the drawing lies over the picture shown.
     void svgDrawingLiesOverThePicture()
     {
         QFETCH(double, P);
         QFETCH(int, rolls);
+        QFETCH(int, side);
+        Draw2D->resize(side, side);
+        QTRY_COMPARE(Draw2D->PictureRect().size(), QSize(side, side));
         RollScene(P, rolls);
         AnswerDialog(QStringLiteral("Export drawing as SVG"), Path(QStringLiteral("drawing")));
         panel->ExportSvgAs();
@@ -444,24 +490,27 @@ private slots:
         const QList<QPointF> points = PolylinePoints(file, &transform);
         QCOMPARE(transform, QString());
         QCOMPARE(points.size(), 120 * rolls + 1);
+        const double scale = side / 550.0;
         for (int k = 0; k < points.size(); ++k)
-            QVERIFY2(QLineF(points[k], ToPlane(PenAt(3, 3 * P, k * Pi / 60))).length() <= 0.01, qPrintable(QString::number(k)));
+            QVERIFY2(QLineF(points[k], ToPlane(PenAt(3, 3 * P, k * Pi / 60)) * scale).length() <= 0.01 * scale,
+                     qPrintable(QString::number(k)));
 
-        // Rendered at the plane's size, it covers what the plane shows and shows nothing else,
-        // but for the trace's pieces that leave the plane: the plane drops them whole, while the
-        // drawing keeps its path in one piece up to the edge. None is longer than 30 pixels.
+        // Rendered at the picture's size, it covers what the plane shows and shows nothing
+        // else, but for the trace's pieces that leave the plane: the plane drops them whole,
+        // while the drawing keeps its path in one piece up to the edge. None is longer than 30
+        // pixels at 550.
         QRectF viewBox;
         QString why;
         const QImage drawn = RenderedSvg(file, &viewBox, &why);
         if (drawn.isNull() && why.startsWith(QLatin1String("Qt SVG")))
             QSKIP(qPrintable(why));
         QVERIFY2(!drawn.isNull(), qPrintable(why));
-        QCOMPARE(viewBox, QRectF(-0.5, -0.5, 550, 550));
-        QCOMPARE(drawn.size(), QSize(550, 550));
-        const QImage shown = Shown(Draw2D);
-        QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
+        QCOMPARE(viewBox, QRectF(-0.5, -0.5, side, side));
+        QCOMPARE(drawn.size(), QSize(side, side));
+        const QImage shown = Shown(Draw2D).copy(Draw2D->PictureRect());
+        QCOMPARE(Mismatch(shown, Draw2D->ShownPicture()), QString());
         QCOMPARE(UncoveredPixel(shown, drawn, 250), QString());
-        QCOMPARE(UncoveredPixel(drawn, shown, 160, 30), QString());
+        QCOMPARE(UncoveredPixel(drawn, shown, 160, int(30 * scale)), QString());
     }
 
     void gifScenes_data()
@@ -470,14 +519,20 @@ private slots:
         QTest::addColumn<QString>("halfLength");
         QTest::addColumn<QString>("x1");
         QTest::addColumn<int>("rolls");
-        QTest::newRow("involute") << 0.0 << QStringLiteral("9.42") << QStringLiteral("-20") << 1;
-        QTest::newRow("P=1, two rolls") << 1.0 << QStringLiteral("5") << QStringLiteral("-20") << 2;
-        QTest::newRow("P=-1") << -1.0 << QStringLiteral("3") << QStringLiteral("-20") << 1;
-        QTest::newRow("beyond the plane") << 0.0 << QStringLiteral("40") << QStringLiteral("10") << 1;
+        QTest::addColumn<int>("side");     // the picture's side; 550 is the bitmap itself
+        QTest::addColumn<int>("thicker");  // the frame at which the lines get thicker, or -1
+        QTest::newRow("involute") << 0.0 << QStringLiteral("9.42") << QStringLiteral("-20") << 1 << 550 << -1;
+        QTest::newRow("P=1, two rolls") << 1.0 << QStringLiteral("5") << QStringLiteral("-20") << 2 << 550 << -1;
+        QTest::newRow("P=-1") << -1.0 << QStringLiteral("3") << QStringLiteral("-20") << 1 << 550 << -1;
+        QTest::newRow("beyond the plane") << 0.0 << QStringLiteral("40") << QStringLiteral("10") << 1 << 550 << -1;
+        QTest::newRow("involute, 1080") << 0.0 << QStringLiteral("9.42") << QStringLiteral("-20") << 1 << 1080 << -1;
+        QTest::newRow("P=1, 300, thicker") << 1.0 << QStringLiteral("5") << QStringLiteral("-20") << 2 << 300 << 30;
+        QTest::newRow("involute, thicker") << 0.0 << QStringLiteral("9.42") << QStringLiteral("-20") << 1 << 550 << 50;
     }
 
     // The GIF made from the areas the plane says it wrote is, byte for byte, the one made by
-    // comparing whole pictures, and each of its pictures is the plane as it stood.
+    // comparing whole pictures, and each of its pictures is the picture as it stood, at any
+    // size, and when the lines grow thicker part way (the whole picture drawn afresh).
     void gifFromTheChangedAreas_data() { gifScenes_data(); }
     void gifFromTheChangedAreas()
     {
@@ -485,6 +540,13 @@ private slots:
         QFETCH(QString, halfLength);
         QFETCH(QString, x1);
         QFETCH(int, rolls);
+        QFETCH(int, side);
+        QFETCH(int, thicker);
+        const auto usual = qScopeGuard([] {
+            Draw2D->SetWidthStep(0);
+            Draw2D->SetPictureSide(0);
+        });
+        Draw2D->SetPictureSide(side);
         panel->EditP->setText(QString::number(P));
         panel->EditDelka->setText(halfLength);
         panel->EditX1->setText(x1);
@@ -492,15 +554,20 @@ private slots:
         Setting();
 
         QByteArray whole, changedOnly;
-        TGifWriter reference(QSize(550, 550), PlaneColours(), [&](QByteArrayView b) { whole.append(b); return true; });
-        TGifWriter fast(QSize(550, 550), PlaneColours(), [&](QByteArrayView b) { changedOnly.append(b); return true; });
+        const QSize size(side, side);
+        TGifWriter reference(size, PlaneColours(), [&](QByteArrayView b) { whole.append(b); return true; });
+        TGifWriter fast(size, PlaneColours(), [&](QByteArrayView b) { changedOnly.append(b); return true; });
         std::vector<QRect> changed;
         QList<QByteArray> pictures;
         const auto add = [&](int delay) {
+            if (pictures.size() == thicker)
+                Draw2D->SetWidthStep(1);
             Draw2D->TakeChanges(changed);
-            reference.AddFrame(Draw2D->Bitmap(), delay);
-            fast.AddFrame(Draw2D->Bitmap(), delay, changed);
-            pictures << Fingerprint(Draw2D->Bitmap());
+            const QImage &picture = Draw2D->ShownPicture();
+            QCOMPARE(picture.size(), size);
+            reference.AddFrame(picture, delay);
+            fast.AddFrame(picture, delay, changed);
+            pictures << Fingerprint(picture);
         };
         add(4);
         for (int i = 0; i < rolls; ++i) {

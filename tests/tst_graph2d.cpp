@@ -569,6 +569,188 @@ private slots:
         QCOMPARE(CountNot(plane->Bitmap(), White), 0);
     }
 
+    // ---- the picture at the size shown
+
+    // The trace's wide line: width pixels across each step of its major axis, each written in
+    // the trace's colour and kept as fixed, none more than half the width from the exact line
+    // along the minor axis; one pixel wide, the one-pixel line itself; an end off the image
+    // drops it whole.
+    void wideTraceLine_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("width");
+        QTest::newRow("shallow, 2") << QPoint(10, 10) << QPoint(300, 90) << 2;
+        QTest::newRow("shallow up, 2") << QPoint(10, 300) << QPoint(301, 211) << 2;
+        QTest::newRow("steep, 3") << QPoint(100, 500) << QPoint(160, 20) << 3;
+        QTest::newRow("steep, 4") << QPoint(400, 30) << QPoint(383, 500) << 4;
+        QTest::newRow("diagonal, 4") << QPoint(20, 20) << QPoint(220, 220) << 4;
+        QTest::newRow("vertical, 5") << QPoint(200, 20) << QPoint(200, 220) << 5;
+        QTest::newRow("a point, 4") << QPoint(50, 50) << QPoint(50, 50) << 4;
+        QTest::newRow("one pixel") << QPoint(0, 0) << QPoint(4, 2) << 1;
+        QTest::newRow("one pixel, steep") << QPoint(7, 1) << QPoint(3, 20) << 1;
+        QTest::newRow("off the image, 3") << QPoint(10, 10) << QPoint(550, 10) << 3;
+        QTest::newRow("off the image, 1") << QPoint(10, -1) << QPoint(100, 10) << 1;
+    }
+
+    void wideTraceLine()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(int, width);
+        const TRGB trace{0, 100, 0};
+        QImage image(550, 550, QImage::Format_BGR888), fixed(550, 550, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        fixed.fill(Qt::transparent);
+        uchar *row = nullptr;
+        WideRasterLine(image, row, {from.x(), from.y()}, {to.x(), to.y()}, width, trace, fixed);
+        const Pixels drawn = PixelsOf(image, trace);
+        QCOMPARE(CountNot(image, White), int(drawn.size()));
+        for (int y = 0; y < 550; ++y)
+            for (int x = 0; x < 550; ++x)
+                QCOMPARE(fixed.pixel(x, y), drawn.count({x, y}) ? qRgb(0, 100, 0) : QRgb(0));
+        if (!QRect(0, 0, 550, 550).contains(from) || !QRect(0, 0, 550, 550).contains(to)) {
+            QCOMPARE(drawn.size(), std::size_t(0));
+            return;
+        }
+        if (width == 1) {
+            QImage one(550, 550, QImage::Format_BGR888);
+            one.fill(Qt::white);
+            RasterLine(one, row, {from.x(), from.y()}, {to.x(), to.y()}, trace);
+            QCOMPARE(drawn, PixelsOf(one, trace));
+            return;
+        }
+        const int dx = to.x() - from.x(), dy = to.y() - from.y();
+        const bool steep = std::abs(dy) > std::abs(dx);
+        const int steps = std::max(std::abs(dx), std::abs(dy)) + 1;
+        QCOMPARE(int(drawn.size()), width * steps);
+        for (auto [x, y] : drawn) {
+            // The exact line's minor coordinate at this pixel's major one.
+            const double u = steep ? y : x, v = steep ? x : y;
+            const double u0 = steep ? from.y() : from.x(), v0 = steep ? from.x() : from.y();
+            const double du = steep ? dy : dx, dv = steep ? dx : dy;
+            const double exact = du == 0 ? v0 : v0 + (u - u0) * dv / du;
+            QVERIFY2(std::abs(v - exact) <= width / 2.0 + 1e-9, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        }
+    }
+
+    // Each width of the bitmap, drawn at the picture's size: grown with it, rounded, never
+    // thinner than the bitmap's, then a pixel wider or thinner a step, never below one.
+    void shownWidths_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("one");   // the trace's width
+        QTest::addColumn<int>("two");   // the circle's, the segment's and the arm's
+        QTest::newRow("550") << 550 << 0 << 1 << 2;
+        QTest::newRow("300") << 300 << 0 << 1 << 2;
+        QTest::newRow("700") << 700 << 0 << 1 << 3;
+        QTest::newRow("1080") << 1080 << 0 << 2 << 4;
+        QTest::newRow("2160") << 2160 << 0 << 4 << 8;
+        QTest::newRow("1080, thicker") << 1080 << 1 << 3 << 5;
+        QTest::newRow("550, thicker") << 550 << 1 << 2 << 3;
+        QTest::newRow("550, thinner") << 550 << -1 << 1 << 1;
+        QTest::newRow("2160, three thinner") << 2160 << -3 << 1 << 5;
+        QTest::newRow("1080, thicker than allowed") << 1080 << 40 << 2 + TDraw2D::MostWidthStep << 4 + TDraw2D::MostWidthStep;
+    }
+
+    void shownWidths()
+    {
+        QFETCH(int, side);
+        QFETCH(int, step);
+        QFETCH(int, one);
+        QFETCH(int, two);
+        plane->SetPictureSide(side);
+        plane->SetWidthStep(step);
+        QCOMPARE(plane->ShownPenWidth(1), one);
+        QCOMPARE(plane->ShownPenWidth(2), two);
+        QCOMPARE(plane->ShownPicture().size(), QSize(side, side));
+    }
+
+    // The picture drawn afresh from what the plane holds equals the picture drawn call by
+    // call at that size, whatever was drawn: frames drawn and erased with the not-xor pen over
+    // the trace, the copy pen between two drawings of a figure, a circle over the trace,
+    // lines whose ends lie beyond the 32-bit range at the picture's size.
+    void drawnAgainAsDrawnAlong_data()
+    {
+        QTest::addColumn<int>("scene");
+        QTest::addColumn<int>("side");
+        QTest::newRow("frames, 1080") << 0 << 1080;
+        QTest::newRow("frames, 300") << 0 << 300;
+        QTest::newRow("copy pen between") << 1 << 1080;
+        QTest::newRow("circle over the trace") << 2 << 2160;
+        QTest::newRow("far ends") << 3 << 1080;
+    }
+
+    void drawnAgainAsDrawnAlong()
+    {
+        QFETCH(int, scene);
+        QFETCH(int, side);
+        plane->SetPictureSide(side);
+        plane->SetPenMode(TPenMode::Copy);
+        plane->ClearPlane(255, 255, 255);
+        plane->SetPenMode(TPenMode::NotXor);
+        plane->SetPenWidth(2);
+        const auto frame = [&](double t) {
+            plane->PenLine({3 * std::cos(t), 3 * std::sin(t), 1}, {3 * std::cos(t) - 15 * std::sin(t), 3 * std::sin(t) + 15 * std::cos(t), 1}, 0, 200, 0);
+        };
+        const auto trace = [&](double t0, double t1) {
+            plane->WorldPixelLine({5 * std::cos(t0), 5 * std::sin(t0), 1}, {5 * std::cos(t1), 5 * std::sin(t1), 1}, 0, 100, 0);
+        };
+        std::size_t standing = 0;
+        switch (scene) {
+        case 0:
+            plane->PenCircle({0, 0, 1}, 3, 255, 0, 0);
+            standing = plane->Record().FigureCount();
+            for (int k = 0; k < 60; ++k) {
+                frame(k * 0.1);
+                trace(k * 0.1, (k + 1) * 0.1);
+                frame(k * 0.1);
+            }
+            QCOMPARE(plane->Record().FigureCount(), standing);
+            frame(6.5);   // the frame in flight
+            break;
+        case 1:
+            frame(0.5);
+            plane->SetPenMode(TPenMode::Copy);
+            plane->PenLine({-10, 5, 1}, {10, 6, 1}, 0, 0, 255);   // across the frame
+            plane->SetPenMode(TPenMode::NotXor);
+            frame(0.5);
+            trace(0, 3);
+            break;
+        case 2:
+            for (int k = 0; k < 30; ++k)
+                trace(k * 0.2, (k + 1) * 0.2);
+            plane->SetPenWidth(3);
+            plane->PenCircle({1, 0, 1}, 4.5, 255, 0, 0);
+            frame(1);
+            break;
+        case 3:
+            // 13.75 pixels a unit: 1.5e8 units is 2.06e9 pixels at 550, twice as far at 1080.
+            plane->PenLine({-1.5e8, -1.4e8, 1}, {1.5e8, 1.5e8, 1}, 0, 200, 0);
+            plane->PenLine({-1.5e8, 3, 1}, {1.5e8, 3.5, 1}, 0, 200, 0);
+            trace(0, 1);
+            break;
+        }
+        const QImage along = plane->ShownPicture().copy();
+        QVERIFY(CountNot(along, White) > 50);
+        if (scene == 3) {
+            // The nearly flat line, y = 3.25 + x / 6e8, crosses every column where it should.
+            const double k = side / 40.0;
+            for (int x = 0; x < side; ++x) {
+                const double y = side / 2.0 - k * (3.25 + (x - side / 2.0) / k / 6e8);
+                bool found = false;
+                for (int r = int(y) - 3; r <= int(y) + 3; ++r)
+                    found = found || At(along, x, r) == (TRGB{0, 200, 0});
+                QVERIFY2(found, qPrintable(QString::number(x)));
+            }
+        }
+        plane->SetPictureSide(777);
+        QCOMPARE(plane->ShownPicture().size(), QSize(777, 777));
+        plane->SetPictureSide(side);
+        QCOMPARE(plane->ShownPicture(), along);
+    }
+
     // ---- transforms
 
     void rotationKeepsTheLastBits()

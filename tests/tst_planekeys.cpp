@@ -1,14 +1,17 @@
 // The plane's own keys and menu, pressed as a user does: F11 full screen, Space to pause and
-// resume a roll, Right to step a paused roll by one frame, F9 to bring the panel back.
+// resume a roll, Right to step a paused roll by one frame, F9 to bring the panel back,
+// Ctrl++, Ctrl+- and Ctrl+0 for the picture's line widths.
 
 #include "ControlPanel.h"
 #include "PlaneImage.h"
 
+#include "ShownSupport.h"
 #include "TestSupport.h"
 
 #include <QtTest>
 #include <QAction>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 
 #include <cmath>
@@ -80,7 +83,8 @@ private slots:
     {
         QCOMPARE(Draw2D->contextMenuPolicy(), Qt::ActionsContextMenu);
         const QStringList texts = Texts(Draw2D->actions());
-        for (const char *item : {"Full screen F11", "Pause roll Space", "Step Right", "Show control panel F9"})
+        for (const char *item : {"Full screen F11", "Pause roll Space", "Step Right", "Show control panel F9",
+                                 "Thicker lines Ctrl++", "Thinner lines Ctrl+-", "Usual line widths Ctrl+0"})
             QVERIFY2(texts.contains(QLatin1String(item)), qPrintable(texts.join(QLatin1String(", "))));
     }
 
@@ -96,17 +100,141 @@ private slots:
         QTest::keyClick(Draw2D, Qt::Key_F11);
         QTRY_VERIFY(Draw2D->isFullScreen());
         QVERIFY(fullScreenAction->isChecked());
-        // The picture, centred, at a whole-number scale; the bitmap itself does not change.
-        const QRect view(Draw2D->Image1->mapTo(Draw2D, QPoint(0, 0)), Draw2D->Image1->size());
-        QCOMPARE(view.width() % 550, 0);
-        QCOMPARE(view.center(), Draw2D->rect().center());
+        // The picture: a square of the screen's smaller side, centred, drawn at that size;
+        // the bitmap itself does not change.
+        const QSize screen = Draw2D->screen()->geometry().size();
+        QTRY_COMPARE(Draw2D->size(), screen);
+        const int side = std::min(screen.width(), screen.height());
+        QCOMPARE(Draw2D->PictureRect(), QRect((screen.width() - side) / 2, (screen.height() - side) / 2, side, side));
+        QCOMPARE(Draw2D->ShownPicture().size(), QSize(side, side));
+        QCOMPARE(PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), Draw2D->ShownPicture()), QString());
         QCOMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
 
         QTest::keyClick(Draw2D, Qt::Key_F11);
         QTRY_VERIFY(!Draw2D->isFullScreen());
         QVERIFY(!fullScreenAction->isChecked());
         QTRY_COMPARE(Draw2D->size(), QSize(550, 550));
-        QCOMPARE(Draw2D->Image1->geometry(), QRect(0, 0, 550, 550));
+        QCOMPARE(Draw2D->PictureRect(), QRect(0, 0, 550, 550));
+        QCOMPARE(&Draw2D->ShownPicture(), &Draw2D->Bitmap());
+    }
+
+    // F11 while a roll is paused: the figure is drawn afresh at the screen's size at once, a
+    // step and the rest of the roll go on from there, and the window shows at every wait what
+    // a roll shown full screen from the start shows; F11 again, mid-roll, and it shows the
+    // bitmap of an unpaused roll.
+    void fullScreenDuringAPause()
+    {
+        // Full screen from the start, for reference.
+        QTest::keyClick(Draw2D, Qt::Key_F11);
+        QTRY_VERIFY(Draw2D->isFullScreen());
+        QTRY_COMPARE(Draw2D->size(), Draw2D->screen()->geometry().size());
+        const QRect place = Draw2D->PictureRect();
+        Setting();
+        std::vector<QByteArray> full;
+        RollByHand(panel, [&](int) { full.push_back(Digest(Shown(Draw2D).copy(place))); });
+        QTest::keyClick(Draw2D, Qt::Key_F11);
+        QTRY_COMPARE(Draw2D->size(), QSize(550, 550));
+        Setting();
+        QImage unpausedEnd;
+        RollByHand(panel, [](int) {});
+        unpausedEnd = Draw2D->Bitmap().copy();
+
+        // Paused at wait 30, F11, a step, resumed; F11 again at wait 90.
+        Setting();
+        panel->Timer1->setInterval(24 * 3600 * 1000);
+        int phase = 0;
+        QString fault;
+        QTimer ticker;
+        ticker.setInterval(0);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            const int frame = int(std::lround(Rolled / (Pi / 20)));
+            const auto expect = [&](int wait, const QString &when) {
+                const QImage shown = Shown(Draw2D);
+                if (fault.isEmpty() && (!QRect(QPoint(0, 0), shown.size()).contains(place) ||
+                                        Digest(shown.copy(place)) != full[std::size_t(wait - 1)]))
+                    fault = when;
+            };
+            if (phase == 0 && frame == 29) {
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+                QTest::keyClick(Draw2D, Qt::Key_F11);
+                phase = 1;
+            } else if (phase == 1 && Draw2D->size() == Draw2D->screen()->geometry().size()) {
+                expect(30, QStringLiteral("full screen while paused"));
+                QTest::keyClick(Draw2D, Qt::Key_Right);
+                phase = 2;
+            } else if (phase == 2) {
+                expect(31, QStringLiteral("after a step"));
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+                phase = 3;
+            } else if (phase == 3 && frame < 89) {
+                expect(frame + 1, QStringLiteral("wait %1").arg(frame + 1));
+            } else if (phase == 3) {
+                QTest::keyClick(Draw2D, Qt::Key_F11);
+                phase = 4;
+            } else if (phase == 4 && Draw2D->size() == QSize(550, 550)) {
+                const QString m = Mismatch(Shown(Draw2D), Draw2D->Bitmap());
+                if (fault.isEmpty() && !m.isEmpty())
+                    fault = QStringLiteral("back from full screen: ") + m;
+            }
+            TickFlag = true;
+        });
+        ticker.start();
+        QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+        ticker.stop();
+        QCOMPARE(phase, 4);
+        QCOMPARE(fault, QString());
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(Draw2D->Bitmap(), unpausedEnd);
+        QCOMPARE(Mismatch(Shown(Draw2D), unpausedEnd), QString());
+    }
+
+    // Ctrl++ and Ctrl+- widen and thin every line of the picture by a pixel a step, Ctrl+0
+    // gives back the widths the size gives; at 550 with no step the bitmap shows again.
+    void lineWidthKeys_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QList<int>>("keys");          // Qt keys pressed with Ctrl, in order
+        QTest::addColumn<int>("traceWidth");
+        QTest::addColumn<int>("segmentWidth");
+        QTest::newRow("1080") << QSize(1080, 1080) << QList<int>{} << 2 << 4;
+        QTest::newRow("1080, thicker") << QSize(1080, 1080) << QList<int>{Qt::Key_Plus} << 3 << 5;
+        QTest::newRow("1080, thicker twice by =") << QSize(1080, 1080) << QList<int>{Qt::Key_Equal, Qt::Key_Equal} << 4 << 6;
+        QTest::newRow("1080, thinner") << QSize(1080, 1080) << QList<int>{Qt::Key_Minus} << 1 << 3;
+        QTest::newRow("1080, thicker then usual") << QSize(1080, 1080) << QList<int>{Qt::Key_Plus, Qt::Key_0} << 2 << 4;
+        QTest::newRow("550, thicker") << QSize(550, 550) << QList<int>{Qt::Key_Plus} << 2 << 3;
+        QTest::newRow("550, thinner as far as it goes") << QSize(550, 550)
+            << QList<int>{Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus} << 1 << 1;
+        QTest::newRow("550, thicker then usual") << QSize(550, 550) << QList<int>{Qt::Key_Plus, Qt::Key_0} << 1 << 2;
+    }
+
+    void lineWidthKeys()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, traceWidth);
+        QFETCH(int, segmentWidth);
+        Draw2D->resize(window);
+        QTRY_COMPARE(Draw2D->PictureRect().size(), window);
+        Setting();
+        RollByHand(panel, [&](int wait) {
+            // Half way through the roll, as a teacher would in a bright room.
+            if (wait == 60)
+                for (int key : keys)
+                    QTest::keyClick(Draw2D, Qt::Key(key), Qt::ControlModifier);
+        });
+        QVERIFY(reports.isEmpty());
+        const QImage &picture = Draw2D->ShownPicture();
+        QCOMPARE(PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), picture), QString());
+        const int side = window.width();
+        const double k = side / 40.0;
+        const QPoint down(int(std::lround(side / 2.0 + k * 3 * Pi / 2)), int(std::lround(side / 2.0 - k * 3)));
+        QCOMPARE(RunAcross(picture, down.x(), down.y(), qRgb(0, 100, 0)), traceWidth);
+        const QPoint segment(int(std::lround(side / 2.0 + k * 3)), int(std::lround(side / 2.0 - k * 15)));
+        QCOMPARE(RunAcross(picture, segment.x(), segment.y(), qRgb(0, 200, 0)), segmentWidth);
+        QCOMPARE(TraceAgainstPath(picture, PenPathAt(side, 3, 0, 2 * Pi), traceWidth), QString());
+        QCOMPARE(&picture == &Draw2D->Bitmap(), window == QSize(550, 550) && Draw2D->WidthStep() == 0);
+        QCOMPARE(Draw2D->UsualWidthsAction->isEnabled(), Draw2D->WidthStep() != 0);
+        QCOMPARE(Draw2D->ThinnerAction->isEnabled(), segmentWidth > 1);
     }
 
     void pauseStepResume()

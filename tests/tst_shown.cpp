@@ -6,12 +6,21 @@
 #include "ControlPanel.h"
 #include "PlaneImage.h"
 
+#include "ShownSupport.h"
 #include "TestSupport.h"
 
 #include <QtTest>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+} // namespace
 
 class TestShown : public QObject, public TPanelFixture
 {
@@ -90,65 +99,144 @@ private slots:
         QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
     }
 
-    // A resized window shows the bitmap centred, enlarged by whole numbers with each pixel a
-    // square, or shrunk smoothly to fit; the rest of the window is white.
-    void scaledWindowShowsTheScaledBitmap_data()
+    // At every size the window shows a square picture of its smaller side, centred, drawn at
+    // that size: its trace on the closed form at that size, as wide as the size gives, with
+    // no gap; at the bitmap's size, the bitmap itself. The bitmap is the same whatever size
+    // the window shows.
+    void pictureAtEverySize_data()
     {
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<QRect>("view");
-        QTest::newRow("x2") << QSize(1200, 1130) << QRect(50, 15, 1100, 1100);
-        QTest::newRow("x3") << QSize(1700, 1660) << QRect(25, 5, 1650, 1650);
-        QTest::newRow("wider, x1") << QSize(900, 600) << QRect(175, 25, 550, 550);
-        QTest::newRow("smaller") << QSize(400, 300) << QRect(50, 0, 300, 300);
-        QTest::newRow("smaller, tall") << QSize(333, 480) << QRect(0, 73, 333, 333);
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<int>("traceWidth");
+        QTest::addColumn<int>("segmentWidth");
+        QTest::newRow("300") << QSize(300, 300) << QRect(0, 0, 300, 300) << 1 << 2;
+        QTest::newRow("550") << QSize(550, 550) << QRect(0, 0, 550, 550) << 1 << 2;
+        QTest::newRow("1080") << QSize(1080, 1080) << QRect(0, 0, 1080, 1080) << 2 << 4;
+        QTest::newRow("2160") << QSize(2160, 2160) << QRect(0, 0, 2160, 2160) << 4 << 8;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(420, 0, 1080, 1080) << 2 << 4;
+        QTest::newRow("tall 700x1000") << QSize(700, 1000) << QRect(0, 150, 700, 700) << 1 << 3;
     }
 
-    void scaledWindowShowsTheScaledBitmap()
+    void pictureAtEverySize()
     {
         QFETCH(QSize, window);
-        QFETCH(QRect, view);
+        QFETCH(QRect, place);
+        QFETCH(int, traceWidth);
+        QFETCH(int, segmentWidth);
+
+        // The bitmap of the same roll in a window of the bitmap's own size, for reference.
+        Setting();
+        RollByHand(panel, [](int) {});
+        const QImage bitmap = Draw2D->Bitmap().copy();
+
         Draw2D->resize(window);
         QTRY_COMPARE(Shown(Draw2D).size(), window);
-
+        QCOMPARE(Draw2D->PictureRect(), place);
         const auto check = [&](const QString &when) {
-            const QString m = ViewMismatch(Shown(Draw2D), view, Draw2D->Bitmap());
+            const QString m = PictureMismatch(Shown(Draw2D), place, Draw2D->ShownPicture());
             return m.isEmpty() ? m : when + QStringLiteral(": ") + m;
         };
-
-        panel->EditDelka->setText(QStringLiteral("5"));
-        panel->EditP->setText(QStringLiteral("1"));
         Setting();
         QString fault = check(QStringLiteral("after Setting"));
+        // Reading back millions of pixels takes long: the largest picture is read back at
+        // every fifth wait.
+        const int every = place.width() > 1500 ? 5 : 1;
         const int waits = RollByHand(panel, [&](int wait) {
-            if (fault.isEmpty())
+            if (fault.isEmpty() && wait % every == 0)
                 fault = check(QStringLiteral("wait %1").arg(wait));
         });
         QVERIFY(reports.isEmpty());
-        QVERIFY(waits >= 60);
+        QCOMPARE(waits, 120);
         QCOMPARE(fault, QString());
         QCOMPARE(check(QStringLiteral("after the roll")), QString());
-        QCOMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
+
+        const QImage &picture = Draw2D->ShownPicture();
+        const int side = place.width();
+        QCOMPARE(TraceAgainstPath(picture, PenPathAt(side, 3, 0, 2 * Pi), traceWidth), QString());
+        // Across the trace where it runs straight down (φ = π/2, at (3π/2, 3)), and across
+        // the segment standing where "Setting" put it (x = 3) at y = 15.
+        const double k = side / 40.0;
+        const QPoint down(int(std::lround(side / 2.0 + k * 3 * Pi / 2)), int(std::lround(side / 2.0 - k * 3)));
+        QCOMPARE(RunAcross(picture, down.x(), down.y(), qRgb(0, 100, 0)), traceWidth);
+        const QPoint segment(int(std::lround(side / 2.0 + k * 3)), int(std::lround(side / 2.0 - k * 15)));
+        QCOMPARE(RunAcross(picture, segment.x(), segment.y(), qRgb(0, 200, 0)), segmentWidth);
+
+        QCOMPARE(Draw2D->Bitmap(), bitmap);
+        QCOMPARE(&picture == &Draw2D->Bitmap(), place.size() == QSize(550, 550));
     }
 
-    // Shrunk by little, a changed pixel blends into the shown pixels on both sides of where
-    // it falls: each must be repainted, whatever margin the drawing marked around it.
-    void shrunkViewRepaintsWhatAPixelReaches()
+    // Resized at any moment, the window goes on showing the figure as a roll shown at the new
+    // size from the start shows it, wait by wait: the trace unbroken, the frame in flight
+    // erased as if nothing had happened. Back at the bitmap's size, it shows the bitmap.
+    void resizedAtAnyMoment_data()
     {
-        Draw2D->resize(545, 545);
-        QTRY_COMPARE(Draw2D->Image1->size(), QSize(545, 545));
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::addColumn<int>("resizeAt");   // the wait, 0 between two rolls, -1 after "Setting"
+        QTest::addColumn<QString>("P");
+        QTest::newRow("550 to 1080, mid-roll") << QSize(550, 550) << QSize(1080, 1080) << 40 << "0";
+        QTest::newRow("550 to wide, first wait") << QSize(550, 550) << QSize(1920, 1080) << 1 << "1";
+        QTest::newRow("550 to 300, last wait") << QSize(550, 550) << QSize(300, 300) << 120 << "0";
+        QTest::newRow("1080 to 550, mid-roll") << QSize(1080, 1080) << QSize(550, 550) << 61 << "1";
+        QTest::newRow("800 to 1080, between rolls") << QSize(800, 800) << QSize(1080, 1080) << 0 << "-1.5";
+        QTest::newRow("550 to 1000, after Setting") << QSize(550, 550) << QSize(1000, 1000) << -1 << "2";
+    }
+
+    void resizedAtAnyMoment()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QFETCH(int, resizeAt);
+        QFETCH(QString, P);
+        panel->EditP->setText(P);
+        const int rolls = resizeAt == 0 ? 2 : 1;
+
+        // Shown at the new size from the start: what the window shows at every wait.
+        const auto resize = [](QSize size) {
+            Draw2D->resize(size);
+            QCoreApplication::sendPostedEvents();
+        };
+        resize(to);
+        QTRY_COMPARE(Shown(Draw2D).size(), to);
+        const QRect place = Draw2D->PictureRect();
+        std::vector<QByteArray> fresh;
         Setting();
-        QImage &picture = Draw2D->Image1->Picture;
-        for (int k = 1; k <= 40; ++k) {
-            const QPoint p(k * 37 % 550, k * 53 % 550);
-            picture.setPixelColor(p, QColor(k % 2 ? 0 : 255, 0, 0));
-            Draw2D->Image1->MarkChanged(QRect(p, QSize(1, 1)));
-            QImage shrunk(545, 545, QImage::Format_RGB32);
-            QPainter painter(&shrunk);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(shrunk.rect(), picture);
-            painter.end();
-            QCOMPARE(Mismatch(Shown(Draw2D), QRect(0, 0, 545, 545), shrunk, 3), QString());
+        for (int roll = 0; roll < rolls; ++roll)
+            RollByHand(panel, [&](int) { fresh.push_back(Digest(Shown(Draw2D).copy(place))); });
+        const QByteArray freshEnd = Digest(Shown(Draw2D).copy(place));
+        const QImage bitmap = Draw2D->Bitmap().copy();
+
+        // Shown at the old size, then resized.
+        resize(from);
+        QTRY_COMPARE(Shown(Draw2D).size(), from);
+        Setting();
+        if (resizeAt == -1)
+            resize(to);
+        QString fault;
+        std::size_t at = 0;
+        for (int roll = 0; roll < rolls; ++roll) {
+            if (roll == 1 && resizeAt == 0)
+                resize(to);
+            RollByHand(panel, [&](int wait) {
+                if (roll == 0 && wait == resizeAt)
+                    resize(to);
+                const QImage shown = Shown(Draw2D);
+                const bool resized = resizeAt == -1 || (resizeAt == 0 ? roll == 1 : wait >= resizeAt);
+                const bool same = resized ? shown.size() == to && Digest(shown.copy(place)) == fresh[at]
+                                          : PictureMismatch(shown, Draw2D->PictureRect(), Draw2D->ShownPicture()).isEmpty();
+                if (!same && fault.isEmpty())
+                    fault = QStringLiteral("roll %1, wait %2").arg(roll + 1).arg(wait);
+                ++at;
+            });
         }
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(fault, QString());
+        QCOMPARE(at, fresh.size());
+        QCOMPARE(Digest(Shown(Draw2D).copy(place)), freshEnd);
+        QCOMPARE(PictureMismatch(Shown(Draw2D), place, Draw2D->ShownPicture()), QString());
+        QCOMPARE(Draw2D->Bitmap(), bitmap);
+        if (to == QSize(550, 550))
+            QCOMPARE(PictureMismatch(Shown(Draw2D), place, Draw2D->Bitmap()), QString());
     }
 };
 

@@ -1,8 +1,10 @@
 // Thousands of random user actions on the real windows, hostile texts in every field, pauses
-// and single steps. The program must survive them all, report only known messages, and
+// and single steps, the plane resized and its lines widened and thinned. The program must survive them all, report only known messages, and
 // still roll correctly after.
 
 #include "ControlPanel.h"
+
+#include "ShownSupport.h"
 
 #include <QtTest>
 #include <QAction>
@@ -80,7 +82,7 @@ private slots:
                 return;
             }
             ++done;
-            switch (random.bounded(11)) {
+            switch (random.bounded(13)) {
             case 0:
             case 1:
                 QTest::mouseClick(panel->Button2, Qt::LeftButton);
@@ -113,6 +115,13 @@ private slots:
             case 9:
                 panel->PauseAction->trigger();   // Space: pause or resume, if a roll runs
                 break;
+            case 11:   // the plane resized, even in the middle of a frame's wait
+                Draw2D->resize(100 + random.bounded(1100), 100 + random.bounded(1100));
+                break;
+            case 12:   // Ctrl++, Ctrl+- or Ctrl+0
+                (random.bounded(3) == 0 ? Draw2D->UsualWidthsAction
+                                        : random.bounded(2) ? Draw2D->ThickerAction : Draw2D->ThinnerAction)->trigger();
+                break;
             default:
                 panel->StepAction->trigger();    // Right: a step, if paused
                 break;
@@ -140,6 +149,13 @@ private slots:
         QVERIFY(std::abs(LineStart.x - 3) < 1e-9 && std::abs(LineStart.y + 3 * phi) < 1e-9);
         const uchar *start = Draw2D->Bitmap().constScanLine(275) + 3 * 316;
         QVERIFY(start[0] == 0 && start[1] == 100 && start[2] == 0);   // the trace's first pixel
+        // The window shows the picture at its size, which is the figure drawn afresh there.
+        QTRY_COMPARE(PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), Draw2D->ShownPicture()), QString());
+        const QImage shown = Draw2D->ShownPicture().copy();
+        const QSize size = Draw2D->size();
+        Draw2D->resize(size + QSize(7, 7));
+        Draw2D->resize(size);
+        QCOMPARE(Draw2D->ShownPicture(), shown);
         delete panel;
     }
 

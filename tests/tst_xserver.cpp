@@ -1,14 +1,24 @@
 // Run under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb): the server's own picture of the
 // plane window equals the bitmap, after "Setting" and all through a roll whose segment
-// reaches far beyond the plane; and in a resized window, the bitmap scaled as it is shown.
+// reaches far beyond the plane; and at other sizes, up to 2160 × 2160, the picture drawn at
+// that size.
 
 #include "ControlPanel.h"
 
+#include "ShownSupport.h"
 #include "TestSupport.h"
 
 #include <QtTest>
 #include <QGuiApplication>
 #include <QLineEdit>
+
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+} // namespace
 
 class TestXServer : public QObject
 {
@@ -51,31 +61,54 @@ private slots:
         QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
     }
 
-    // Resized, the window shows the bitmap centred and scaled, also through a roll.
-    void scaledView_data()
+    // At every size the server shows the picture drawn at that size, centred, through a roll,
+    // also when the window is resized in the middle of it; the trace lies on the closed form.
+    void pictureAtEverySize_data()
     {
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<QRect>("view");
-        QTest::newRow("x2") << QSize(1200, 1150) << QRect(50, 25, 1100, 1100);
-        QTest::newRow("smaller") << QSize(400, 300) << QRect(50, 0, 300, 300);
+        QTest::addColumn<QSize>("resizedTo");   // at wait 40, or the same
+        QTest::addColumn<int>("traceWidth");
+        QTest::newRow("300") << QSize(300, 300) << QSize(300, 300) << 1;
+        QTest::newRow("550") << QSize(550, 550) << QSize(550, 550) << 1;
+        QTest::newRow("1080") << QSize(1080, 1080) << QSize(1080, 1080) << 2;
+        QTest::newRow("2160") << QSize(2160, 2160) << QSize(2160, 2160) << 4;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1920, 1080) << 2;
+        QTest::newRow("550 to 1080 mid-roll") << QSize(550, 550) << QSize(1080, 1080) << 2;
     }
-    void scaledView()
+
+    void pictureAtEverySize()
     {
         QFETCH(QSize, window);
-        QFETCH(QRect, view);
+        QFETCH(QSize, resizedTo);
+        QFETCH(int, traceWidth);
+        // The whole window on the screen, whose pixels are read back, beside the panel.
+        Draw2D->move(220, 0);
         Draw2D->resize(window);
         QTRY_COMPARE(Shown(Draw2D).size(), window);
-        panel->EditDelka->setText(QStringLiteral("5"));
+        panel->EditDelka->setText(QStringLiteral("9.42"));
         QTest::mouseClick(panel->Button2, Qt::LeftButton);
-        QTRY_COMPARE(ViewMismatch(Shown(Draw2D), view, Draw2D->Bitmap()), QString());
+        const auto check = [](const QString &when) {
+            const QString m = PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), Draw2D->ShownPicture());
+            return m.isEmpty() ? m : when + QStringLiteral(": ") + m;
+        };
+        QTRY_COMPARE(check(QStringLiteral("after Setting")), QString());
         QString fault;
+        const int every = window.width() > 1500 ? 5 : 1;
         RollByHand(panel, [&](int wait) {
-            const QString m = ViewMismatch(Shown(Draw2D), view, Draw2D->Bitmap());
-            if (!m.isEmpty() && fault.isEmpty())
-                fault = QStringLiteral("wait %1: %2").arg(wait).arg(m);
+            if (wait == 40 && resizedTo != window) {
+                Draw2D->resize(resizedTo);
+                // The server takes the new size in its own time.
+                QTRY_COMPARE(Shown(Draw2D).size(), resizedTo);
+            }
+            if (fault.isEmpty() && wait % every == 0)
+                fault = check(QStringLiteral("wait %1").arg(wait));
         });
         QVERIFY(reports.isEmpty());
         QCOMPARE(fault, QString());
+        const QRect place = Draw2D->PictureRect();
+        QCOMPARE(place.size(), QSize(resizedTo.height(), resizedTo.height()));
+        QCOMPARE(TraceAgainstPath(Shown(Draw2D).copy(place), PenPathAt(place.width(), 3, 0, 2 * Pi), traceWidth),
+                 QString());
     }
 };
 

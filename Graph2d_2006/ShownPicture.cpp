@@ -1,0 +1,292 @@
+#include "ShownPicture.h"
+#include "LineClip.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Far beyond any picture, yet well inside the 32-bit pixel range: a point of the bitmap's
+// range scaled up may lie past it, and a line is first cut down to it.
+constexpr double Far = 1073741824.0;   // 2^30
+
+bool Near(QPointF p) { return std::abs(p.x()) <= Far && std::abs(p.y()) <= Far; }
+
+// Halves to even, as the bitmap's mapping rounds.
+QPoint Rounded(QPointF p) { return QPoint(int(std::nearbyint(p.x())), int(std::nearbyint(p.y()))); }
+
+// How far a wide line's pixels reach beyond the box of a piece of the exact line: the width's
+// pixels lie at most half the width to one side of the line's own pixel, which lies within
+// half a pixel of the exact line, whose box is rounded outwards.
+int Reach(int width) { return width / 2 + 1; }
+
+// An image of millions of pixels, as a picture at a projector's size is. Touching a fresh
+// 4 KB page of memory for the first time is a fault to the kernel, which in a virtual machine
+// costs some 12 µs: the 33 MB of a picture at 2160 × 2160 and its trace layer cost 100 ms
+// before a pixel is drawn. On Linux an image of a 2 MB page or more asks for its memory in
+// such pages, where the kernel allows it; elsewhere, and for smaller ones, it is Qt's own.
+QImage NewImage(QSize size, QImage::Format format)
+{
+#ifdef Q_OS_LINUX
+    constexpr std::size_t Huge = std::size_t(2) << 20;
+    const qsizetype line = (qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() / 8 + 3) / 4 * 4;
+    const std::size_t needed = std::size_t(line) * std::size_t(size.height());
+    const std::size_t bytes = (needed + Huge - 1) / Huge * Huge;
+    if (needed >= Huge) {
+        if (void *memory = std::aligned_alloc(Huge, bytes)) {
+            madvise(memory, bytes, MADV_HUGEPAGE);
+            return QImage(static_cast<uchar *>(memory), size.width(), size.height(), line, format,
+                          [](void *p) { std::free(p); }, memory);
+        }
+    }
+#endif
+    return QImage(size, format);
+}
+
+// Exactly the same point: QPointF's own == forgives small differences.
+bool Same(QPointF p, QPointF q) { return p.x() == q.x() && p.y() == q.y(); }
+
+} // namespace
+
+bool TShownPicture::TFigure::operator==(const TFigure &o) const
+{
+    return kind == o.kind && Same(a, o.a) && Same(b, o.b) && width == o.width && colour == o.colour && op == o.op;
+}
+
+void TShownPicture::Reset(QSize bitmap)
+{
+    Bitmap = bitmap;
+    Background = TRGB{255, 255, 255};
+    Figures.clear();
+    Pieces.clear();
+    Stale = true;
+    if (!Separate()) {
+        Image = QImage();
+        Fixed = QImage();
+    }
+}
+
+bool TShownPicture::ShowAt(QSize size)
+{
+    if (size == Shown)
+        return false;
+    Shown = size;
+    Stale = true;
+    if (!Separate()) {
+        Image = QImage();
+        Fixed = QImage();
+    }
+    return true;
+}
+
+double TShownPicture::ScaleX() const { return Bitmap.isEmpty() ? 1.0 : double(Shown.width()) / Bitmap.width(); }
+double TShownPicture::ScaleY() const { return Bitmap.isEmpty() ? 1.0 : double(Shown.height()) / Bitmap.height(); }
+
+void TShownPicture::SetWidthStep(int step)
+{
+    if (step == Step)
+        return;
+    Step = step;
+    Stale = true;
+    if (!Separate()) {
+        Image = QImage();
+        Fixed = QImage();
+    }
+}
+
+int TShownPicture::Width(int bitmapWidth) const
+{
+    const int grown = std::max(bitmapWidth, int(std::lround(bitmapWidth * ScaleX())));
+    return std::max(1, grown + Step);
+}
+
+const QImage &TShownPicture::Picture()
+{
+    if (Stale && Separate())
+        Redraw();
+    return Image;
+}
+
+QPointF TShownPicture::Scaled(QPointF p) const
+{
+    return QPointF(p.x() * ScaleX(), p.y() * ScaleY());
+}
+
+bool TShownPicture::Drawable()
+{
+    if (!Separate())
+        return false;
+    if (Stale) {
+        // The record already holds the call being made: drawing it afresh includes it.
+        Redraw();
+        return false;
+    }
+    return !Image.isNull();
+}
+
+void TShownPicture::Redraw()
+{
+    Stale = false;
+    if (Image.size() != Shown) {
+        Image = NewImage(Shown, QImage::Format_BGR888);
+        Fixed = NewImage(Shown, QImage::Format_ARGB32);
+        if (Image.isNull() || Fixed.isNull()) {   // no memory for a picture this large
+            Image = QImage();
+            Fixed = QImage();
+            return;
+        }
+    }
+    // Filled by the image itself, many times faster than pixel by pixel; the bitmap is filled
+    // row by row, as its clearing must be.
+    Image.fill(QColor(Background.R, Background.G, Background.B));
+    Fixed.fill(0);
+    Redrawing = true;
+    for (const TFigure &figure : Figures)
+        DrawFigure(figure);
+    for (std::size_t i = 0; i < Pieces.size(); ++i)
+        DrawPiece(Pieces[i], i > 0 ? &Pieces[i - 1] : nullptr);
+    Redrawing = false;
+}
+
+void TShownPicture::Mark(const QRect &area)
+{
+    if (!Redrawing && Changed && !area.isEmpty())
+        Changed(area);
+}
+
+void TShownPicture::Clear(TRGB colour)
+{
+    Background = colour;
+    Figures.clear();
+    Pieces.clear();
+    if (!Drawable())
+        return;
+    Image.fill(QColor(colour.R, colour.G, colour.B));
+    Fixed.fill(0);
+    Mark(Image.rect());
+}
+
+void TShownPicture::Record(const TFigure &figure)
+{
+    // Drawn again with the not-xor pen, a figure undoes its last drawing, unless the copy pen
+    // has drawn since: then both stay.
+    if (figure.op == TPixelOp::NotXor) {
+        for (std::size_t i = Figures.size(); i-- > 0;) {
+            if (Figures[i].op != TPixelOp::NotXor)
+                break;
+            if (Figures[i] == figure) {
+                Figures.erase(Figures.begin() + std::ptrdiff_t(i));
+                return;
+            }
+        }
+    }
+    Figures.push_back(figure);
+}
+
+void TShownPicture::Line(QPointF a, QPointF b, int width, TRGB colour, TPixelOp op)
+{
+    const TFigure figure{TKind::Line, a, b, width, colour, op};
+    Record(figure);
+    if (Drawable())
+        DrawFigure(figure);
+}
+
+void TShownPicture::Circle(QPointF corner1, QPointF corner2, int width, TRGB colour, TPixelOp op)
+{
+    const TFigure figure{TKind::Circle, corner1, corner2, width, colour, op};
+    Record(figure);
+    if (Drawable())
+        DrawFigure(figure);
+}
+
+void TShownPicture::Trace(QPointF a, QPointF b, TRGB colour)
+{
+    // A piece with an end this far off the bitmap is off the picture at every size, and is
+    // never drawn; a piece just drawn is not drawn again.
+    const QRectF reach(-Bitmap.width(), -Bitmap.height(), 3.0 * Bitmap.width(), 3.0 * Bitmap.height());
+    if (!reach.contains(a) || !reach.contains(b))
+        return;
+    const TPiece piece{a, b, colour};
+    if (!Pieces.empty() && Same(Pieces.back().a, a) && Same(Pieces.back().b, b) && Pieces.back().colour == colour)
+        return;
+    Pieces.push_back(piece);
+    if (Drawable())
+        DrawPiece(piece, Pieces.size() > 1 ? &Pieces[Pieces.size() - 2] : nullptr);
+}
+
+void TShownPicture::DrawFigure(const TFigure &figure)
+{
+    const int width = Width(figure.width);
+    QPointF a = Scaled(figure.a), b = Scaled(figure.b);
+    if (figure.kind == TKind::Line) {
+        if (!Near(a) || !Near(b)) {
+            QLineF line(a, b);
+            if (!ClipLine(line, QRectF(-Far, -Far, 2 * Far, 2 * Far)))
+                return;
+            a = line.p1();
+            b = line.p2();
+        }
+        const QPoint pa = Rounded(a), pb = Rounded(b);
+        PenRasterLine(Image, RowPtr, Fixed, pa, pb, width, figure.colour, figure.op);
+        QRect areas[MostLineAreas];
+        const int n = LineAreas(pa, pb, Reach(width), Image.size(), areas);
+        for (int i = 0; i < n; ++i)
+            Mark(areas[i] & Image.rect());
+        return;
+    }
+
+    // The circle, through a canvas as the bitmap's is drawn, in the box given by two corners.
+    const auto clamp = [](QPointF p) { return QPointF(std::clamp(p.x(), -Far, Far), std::clamp(p.y(), -Far, Far)); };
+    const QPoint pa = Rounded(clamp(a)), pb = Rounded(clamp(b));
+    const double left = std::min(pa.x(), pb.x());
+    const double top = std::min(pa.y(), pb.y());
+    const double w = std::abs(double(pa.x()) - pb.x());
+    const double h = std::abs(double(pa.y()) - pb.y());
+    {
+        QPainter canvas(&Image);
+        canvas.setRenderHint(QPainter::Antialiasing, false);
+        canvas.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+        canvas.setCompositionMode(figure.op == TPixelOp::NotXor ? QPainter::RasterOp_NotSourceXorDestination
+                                                                 : QPainter::CompositionMode_Source);
+        canvas.setPen(QPen(QColor(figure.colour.R, figure.colour.G, figure.colour.B), width));
+        canvas.drawEllipse(QRectF(left, top, w, h));
+    }
+    // The trace's pixels are kept, as on the bitmap.
+    const double m = width + 1;
+    const QRectF reach = QRectF(left - m, top - m, w + 2 * m + 1, h + 2 * m + 1) & QRectF(Image.rect());
+    if (reach.isEmpty())
+        return;
+    const QRect area = reach.toAlignedRect() & Image.rect();
+    RestoreFixed(Image, RowPtr, Fixed, area);
+    Mark(area);
+}
+
+bool TShownPicture::OnPicture(QPointF p) const
+{
+    const QPointF s = Scaled(p);
+    return Near(s) && Image.rect().contains(Rounded(s));
+}
+
+void TShownPicture::DrawPiece(const TPiece &piece, const TPiece *previous)
+{
+    const int width = Width(1);
+    // A dot where the piece before ended, which the roll draws as it erases each frame, adds
+    // nothing to a one-pixel trace; a wider line would lay it across the trace.
+    if (width > 1 && previous && Same(piece.a, piece.b) && Same(previous->b, piece.a) &&
+        previous->colour == piece.colour && OnPicture(previous->a) && OnPicture(previous->b))
+        return;
+    const QPointF a = Scaled(piece.a), b = Scaled(piece.b);
+    const QPoint pa = Rounded(a), pb = Rounded(b);
+    WideRasterLine(Image, RowPtr, TPixelPoint{pa.x(), pa.y()}, TPixelPoint{pb.x(), pb.y()}, width, piece.colour, Fixed);
+    QRect areas[MostLineAreas];
+    const int n = LineAreas(pa, pb, Reach(width), Image.size(), areas);
+    for (int i = 0; i < n; ++i)
+        Mark(areas[i] & Image.rect());
+}
