@@ -1,3 +1,4 @@
+#include "Aids.h"
 #include "ControlPanel.h"
 
 #include <QAction>
@@ -17,7 +18,13 @@ bool StopRequested = false;   // ends every running roll after the step in progr
 void TControl_Panel::CircleDraw()
 {
     Draw2D->SetPenMode(TPenMode::Copy);
-    Draw2D->ClearPlane(255, 255, 255);
+    // Keeping traces side by side, the plane is not cleared: what it holds stays, and the new
+    // scene is drawn around it.
+    const bool keep = KeepingTraces();
+    if (keep)
+        Draw2D->SettlePicture();
+    else
+        Draw2D->ClearPlane(255, 255, 255);
     Draw2D->WinX1 = ReadNumber(EditX1->text());
     Draw2D->WinX2 = ReadNumber(EditX2->text());
     Draw2D->WinY1 = ReadNumber(EditY1->text());
@@ -32,7 +39,7 @@ void TControl_Panel::CircleDraw()
     Centre = THomPoint{0, 0, 1};
     Draw2D->SetPenWidth(2);
     Draw2D->PenCircle(Centre, Radius, Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B);
-    SetUpScene();
+    SetUpScene(keep);
     DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
     if (!Timer1->isActive() && !Paused)
         Timer1->start();

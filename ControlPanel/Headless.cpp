@@ -1,9 +1,12 @@
 #include "Headless.h"
+#include "Aids.h"
 #include "ControlPanel.h"
 #include "Exports.h"
 #include "GifWriter.h"
 #include "SaveFile.h"
+#include "TracePalette.h"
 
+#include <QLineEdit>
 #include <QSlider>
 #include <QTimer>
 
@@ -21,7 +24,7 @@ void PrintError(const QString &text)
 
 } // namespace
 
-QList<QRgb> PlaneColours()
+QList<QRgb> PlaneColours(bool keptTraces)
 {
     // The not-xor pen turns a pixel c into NOT (pen XOR c) = c XOR (NOT pen): a group of
     // at most four elements for the two pen colours acting on each colour written straight.
@@ -30,6 +33,9 @@ QList<QRgb> PlaneColours()
     for (QRgb base : {qRgb(255, 255, 255), qRgb(0, 100, 0)})
         for (QRgb mix : {0u, notRed, notGreen, notRed ^ notGreen})
             colours << (base ^ mix);
+    // A kept trace is never drawn over: its colour stays as it is.
+    for (int i = 1; keptTraces && i < KeptTraceColours(); ++i)
+        colours << (KeptTraceColour(i).rgb() & 0xffffff);
     return colours;
 }
 
@@ -46,7 +52,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
 
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty() && !job.gif.isEmpty()) {
-        gif = std::make_unique<TGifWriter>(Draw2D->Bitmap().size(), PlaneColours());
+        gif = std::make_unique<TGifWriter>(Draw2D->Bitmap().size(), PlaneColours(KeepingTraces()));
         gif->AddFrame(Draw2D->Bitmap(), pace);
     }
 
@@ -61,10 +67,21 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
         TickFlag = true;
     });
     ticker.start();
-    for (int roll = 0; roll < job.rolls && fault.isEmpty(); ++roll) {
-        Guarded([&] { panel.Roll(); });
-        if (gif && fault.isEmpty())
-            gif->AddFrame(Draw2D->Bitmap(), roll + 1 == job.rolls ? HoldLast : pace);
+    const qsizetype scenes = 1 + job.laterScenes.size();
+    for (qsizetype scene = 0; scene < scenes && fault.isEmpty(); ++scene) {
+        if (scene > 0) {
+            for (const auto &[name, text] : job.laterScenes[scene - 1])
+                if (auto *field = panel.findChild<QLineEdit *>(name))
+                    field->setText(text);
+            Guarded([&] { panel.CircleDraw(); });
+            if (gif && fault.isEmpty())
+                gif->AddFrame(Draw2D->Bitmap(), pace);
+        }
+        for (int roll = 0; roll < job.rolls && fault.isEmpty(); ++roll) {
+            Guarded([&] { panel.Roll(); });
+            if (gif && fault.isEmpty())
+                gif->AddFrame(Draw2D->Bitmap(), roll + 1 == job.rolls && scene + 1 == scenes ? HoldLast : pace);
+        }
     }
     ticker.stop();
     SetFaultSink(before);

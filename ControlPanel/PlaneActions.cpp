@@ -43,6 +43,7 @@ void TControl_Panel::AddPlaneActions()
     PauseAction = add("Pause roll", QKeySequence(Qt::Key_Space), &TControl_Panel::PauseResume);
     StepAction = add("Step", QKeySequence(Qt::Key_Right), &TControl_Panel::StepOnce);
     separator();
+    AddAidActions();
     ShowPanelAction = new QAction(QStringLiteral("Show control panel"), this);
     ShowPanelAction->setShortcut(QKeySequence(Qt::Key_F9));
     connect(ShowPanelAction, &QAction::triggered, this, &TControl_Panel::ShowPanel);

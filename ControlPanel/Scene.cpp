@@ -1,5 +1,6 @@
 #include "Scene.h"
 #include "Graph2d_2006.h"
+#include "TracePalette.h"
 
 #include <cmath>
 
@@ -16,19 +17,48 @@ double PenFactor = 0;
 double StepLen = 0;
 double Rolled = 0;
 double TurnAngle = 0;
+TRGB TraceRGB{0, 100, 0};
 
 namespace {
 
 std::vector<THomPoint> Path;            // the trace's points since the last set-up
 std::vector<TSegmentFrame> Standing;    // frames left on the plane since the last set-up
 double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
+std::vector<TKeptScene> Kept;           // scenes kept beside this one, while traces are kept
+int TraceIndex = 0;                     // this scene's trace colour in the kept traces' palette
+TKeptScene This;                        // this scene's own values at its set-up, to keep it by
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
 
 } // namespace
 
-void SetUpScene()
+void SetUpScene(bool keepTraces)
 {
+    if (keepTraces) {
+        // The scene set up before stays on the plane, its segment where it stands now. A new
+        // trace takes the next colour; a scene that drew none leaves its colour to the next.
+        if (!Standing.empty()) {
+            This.path = Path;
+            This.standing = Standing;
+            This.standing.push_back(TSegmentFrame{LineStart, LineEnd});
+            Kept.push_back(std::move(This));
+        }
+        if (Path.size() > 1)
+            ++TraceIndex;
+    } else {
+        Kept.clear();
+        TraceIndex = 0;
+    }
+    const QColor colour = KeptTraceColour(TraceIndex);
+    TraceRGB = TRGB{uchar(colour.red()), uchar(colour.green()), uchar(colour.blue())};
+    This = TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, 0, 0, 0, 0, {}, {}};
+    if (Draw2D) {
+        This.kx = Draw2D->KX;
+        This.ky = Draw2D->KY;
+        This.qx = Draw2D->QX;
+        This.qy = Draw2D->QY;
+    }
+
     Centre = THomPoint{0, 0, 1};
     LineStart = THomPoint{Radius, 0, 1};
     LineEnd = THomPoint{Radius, FMul(2, AbscLength), 1};
@@ -58,12 +88,17 @@ void StartRoll()
 
 THomPoint PenPoint(THomPoint A, THomPoint B, double P)
 {
+    return PenPointOf(A, B, P, Radius, AbscLength);
+}
+
+THomPoint PenPointOf(THomPoint A, THomPoint B, double P, double R, double L)
+{
     constexpr double MinusHalfPi = -1.5707963267948966;
-    const double h = FMul(FMul(P, Radius), 0.5);
+    const double h = FMul(FMul(P, R), 0.5);
     // B turned a quarter turn clockwise about A, scaled from |B − A| = 2L down to P·R.
     const THomPoint bq = TDraw2D::TransformPoint(B, TDraw2D::RotationAbout(A, MinusHalfPi));
-    return THomPoint{FAdd(FDiv(FMul(FSub(bq.x, A.x), h), AbscLength), A.x),
-                     FAdd(FDiv(FMul(FSub(bq.y, A.y), h), AbscLength), A.y),
+    return THomPoint{FAdd(FDiv(FMul(FSub(bq.x, A.x), h), L), A.x),
+                     FAdd(FDiv(FMul(FSub(bq.y, A.y), h), L), A.y),
                      1};
 }
 
@@ -101,4 +136,14 @@ void RecordStandingFrame(THomPoint A, THomPoint B)
     const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
     if (Standing.empty() || !same(Standing.back().A, A) || !same(Standing.back().B, B))
         Standing.push_back(TSegmentFrame{A, B});
+}
+
+const std::vector<TKeptScene> &KeptScenes() { return Kept; }
+
+void SceneMapping(double &kx, double &ky, double &qx, double &qy)
+{
+    kx = This.kx;
+    ky = This.ky;
+    qx = This.qx;
+    qy = This.qy;
 }

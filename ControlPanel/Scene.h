@@ -22,9 +22,15 @@ extern double StepLen;        // arc rolled per step
 extern double Rolled;         // arc rolled so far in this roll
 extern double TurnAngle;      // angle the segment has turned so far in this roll
 
+// The colour the trace is drawn in: the plane's dark green, or, while traces are kept side by
+// side, the kept trace's own.
+extern TRGB TraceRGB;
+
 // Puts the segment on the tangent x = R, touching the circle at its first end, once Radius,
-// AbscLength and PenFactor hold the new values; the trace starts at the pen.
-void SetUpScene();
+// AbscLength and PenFactor hold the new values; the trace starts at the pen. With keepTraces
+// what the plane holds stays on record beside the new scene, and a new trace takes the next
+// colour of the kept traces' palette; without, the record starts afresh in dark green.
+void SetUpScene(bool keepTraces = false);
 
 // A roll carries on from wherever the segment stands.
 void StartRoll();
@@ -32,6 +38,8 @@ void StartRoll();
 // Where the pen is for segment ends A, B and pen factor P: P·R from A on the perpendicular,
 // on the clockwise side of the direction from A to B.
 THomPoint PenPoint(THomPoint A, THomPoint B, double P);
+// The same for a scene of radius R and half length L.
+THomPoint PenPointOf(THomPoint A, THomPoint B, double P, double R, double L);
 
 // Computes the pending step into stepMatrix, NextStart and NextEnd.
 void StepScene(TMatrix3 &stepMatrix);
@@ -53,3 +61,18 @@ const std::vector<THomPoint> &PenPath();
 const std::vector<TSegmentFrame> &StandingFrames();
 void RecordPen(THomPoint p);                    // unless p is the last point already
 void RecordStandingFrame(THomPoint A, THomPoint B);
+
+// The scenes kept on the plane beside the current one, while traces are kept side by side:
+// each with its circle, pen arm, trace in its own colour, the frames left standing (the last
+// is where its segment stood), and the world mapping it was drawn with.
+struct TKeptScene
+{
+    double radius = 0, penFactor = 0, abscLength = 0;
+    TRGB trace;
+    double kx = 0, ky = 0, qx = 0, qy = 0;
+    std::vector<THomPoint> path;
+    std::vector<TSegmentFrame> standing;
+};
+const std::vector<TKeptScene> &KeptScenes();
+// The mapping the current scene was set up with (the plane's KX, KY, QX, QY then).
+void SceneMapping(double &kx, double &ky, double &qx, double &qy);

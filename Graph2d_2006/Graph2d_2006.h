@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 
 class TImage;
@@ -79,6 +81,22 @@ public:
     // The bitmap encoded in format ("png", "bmp", ...), or empty with the reason in why.
     QByteArray EncodedPicture(const QByteArray &format, QString *why) const;
 
+    // Drawing over the picture, wherever and at whatever size it is shown, and never into the
+    // bitmap (teaching aids, say): the overlay is called after the picture is painted, with
+    // the painter and the picture's rectangle on the painter's device. None by default.
+    using TOverlay = std::function<void(QPainter &painter, const QRectF &picture)>;
+    void SetOverlay(TOverlay overlay);
+    bool HasOverlay() const;
+    QWidget *OverlayHost() const;              // the widget the overlay paints on
+    QRectF ShownPicture() const;               // the picture's rectangle on that widget
+    void MarkOverlay(const QRectF &area);      // repaints that part of the overlay
+    // The picture as it is copied and saved: the bitmap, and over it the overlay, if there is
+    // one, drawn at the bitmap's own size.
+    QImage PictureTaken() const;
+    // Everything on the plane now stays as it is: drawing with the pen goes around it, as it
+    // goes around the trace, until the plane is next cleared.
+    void SettlePicture();
+
     // "Full screen" in the plane's menu, F11; whoever adds items puts them before it.
     QAction *FullScreenAction = nullptr;
 
@@ -106,6 +124,7 @@ private:
     QImage Fixed;      // the pixels written by PixelLine, opaque in their colour
     TPenMode Mode = TPenMode::Copy;
     int Width = 1;
+    TRGB Background{255, 255, 255};   // the colour the plane was cleared to last
 };
 
 // The plane window, created by the control panel at start-up.

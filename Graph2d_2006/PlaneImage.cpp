@@ -51,12 +51,16 @@ void TImage::paintEvent(QPaintEvent *event)
             const QRect dirty = rect & Picture.rect();
             painter.drawImage(dirty, Picture, dirty);
         }
-        return;
+    } else {
+        // Scaled, the whole picture is drawn over the whole control and the paint clip keeps
+        // only the changed region: every shown pixel is then taken from the same place in the
+        // picture whichever part is repainted. Enlarged by whole numbers, pixels become crisp
+        // squares; shrunk, they are smoothed so that thin lines do not break up.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, width() < Picture.width() || height() < Picture.height());
+        painter.drawImage(rect(), Picture);
     }
-    // Scaled, the whole picture is drawn over the whole control and the paint clip keeps only
-    // the changed region: every shown pixel is then taken from the same place in the picture
-    // whichever part is repainted. Enlarged by whole numbers, pixels become crisp squares;
-    // shrunk, they are smoothed so that thin lines do not break up.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, width() < Picture.width() || height() < Picture.height());
-    painter.drawImage(rect(), Picture);
+    if (Overlay) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        Overlay(painter, QRectF(rect()));
+    }
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 // The image control: shows its picture over its whole area. At the picture's own size it is
 // copied pixel for pixel; at any other size it is scaled to fit the control.
 class TImage : public QWidget
@@ -13,6 +15,8 @@ public:
     explicit TImage(QWidget *parent = nullptr);
 
     QImage Picture;
+    // Painted over the picture after it, given the picture's rectangle in this control.
+    std::function<void(QPainter &, const QRectF &)> Overlay;
 
     void SetPicture(QImage picture);
 

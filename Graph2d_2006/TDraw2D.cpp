@@ -145,6 +145,7 @@ void TDraw2D::ClearPlane(uchar R, uchar G, uchar B)
 {
     FillRows(Image1->Picture, RowPtr, TRGB{R, G, B});
     Fixed.fill(0);
+    Background = TRGB{R, G, B};
     Image1->repaint();
 }
 
@@ -250,9 +251,7 @@ void TDraw2D::closeEvent(QCloseEvent *event)
 
 void TDraw2D::CopyPicture()
 {
-    // A deep copy: the canvas keeps drawing into the bitmap's own memory, which must never
-    // become shared.
-    QGuiApplication::clipboard()->setImage(Image1->Picture.copy());
+    QGuiApplication::clipboard()->setImage(PictureTaken());
 }
 
 void TDraw2D::SavePictureAs()
@@ -286,8 +285,53 @@ QByteArray TDraw2D::EncodedPicture(const QByteArray &format, QString *why) const
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (writer.write(Image1->Picture))
+    if (writer.write(PictureTaken()))
         return encoded;
     *why = writer.errorString();
     return QByteArray();
+}
+
+void TDraw2D::SetOverlay(TOverlay overlay)
+{
+    Image1->Overlay = std::move(overlay);
+    Image1->update();
+}
+
+bool TDraw2D::HasOverlay() const { return bool(Image1->Overlay); }
+QWidget *TDraw2D::OverlayHost() const { return Image1; }
+QRectF TDraw2D::ShownPicture() const { return QRectF(Image1->rect()); }
+
+void TDraw2D::MarkOverlay(const QRectF &area)
+{
+    const QRect marked = area.toAlignedRect() & Image1->rect();
+    if (!marked.isEmpty())
+        Image1->update(marked);
+}
+
+QImage TDraw2D::PictureTaken() const
+{
+    // A deep copy: the canvas keeps drawing into the bitmap's own memory, which must never
+    // become shared.
+    if (!Image1->Overlay)
+        return Image1->Picture.copy();
+    QImage picture = Image1->Picture.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&picture);
+    Image1->Overlay(painter, QRectF(picture.rect()));
+    return picture;
+}
+
+void TDraw2D::SettlePicture()
+{
+    const QRgb background = qRgb(Background.R, Background.G, Background.B);
+    const QImage &bitmap = Image1->Picture;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const uchar *row = bitmap.constScanLine(y);
+        QRgb *fixedRow = reinterpret_cast<QRgb *>(Fixed.scanLine(y));
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const uchar *p = row + 3 * x;
+            const QRgb colour = qRgb(p[PixR], p[PixG], p[PixB]);
+            if (colour != background)
+                fixedRow[x] = colour;
+        }
+    }
 }

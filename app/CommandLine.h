@@ -17,6 +17,7 @@ struct TCommandLine
     QString text;                        // the help, the version, or what is wrong (one line)
     QList<QPair<QString, QString>> fields;   // the panel's field by name, and its text
     int speed = 0;                       // the slider, 1..10; 0 leaves it as it is
+    bool axes = false, explain = false, keepTraces = false;   // teaching aids turned on
     TRenderJob job;                      // for Render
 };
 
@@ -24,6 +25,7 @@ struct TCommandLine
 // are let through for the application to take.
 TCommandLine ParseCommandLine(const QStringList &arguments);
 
-// Puts the values into the panel's fields and slider; the upper y is computed as leaving a
-// scale field does. Returns the fault that computation raised, or an empty string.
+// Puts the values into the panel's fields and slider and turns the teaching aids asked for
+// on; the upper y is computed as leaving a scale field does. Returns the fault that
+// computation raised, or an empty string.
 QString FillPanel(TControl_Panel &panel, const TCommandLine &line);

@@ -158,7 +158,9 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("Copy picture Ctrl+C"), QStringLiteral("Save picture\u2026 Ctrl+S"),
                                      QStringLiteral("Export drawing as SVG\u2026 "), QStringLiteral("Export pen path as CSV\u2026 "),
                                      QStringLiteral("--"), QStringLiteral("Stop roll Esc"), QStringLiteral("Pause roll Space"),
-                                     QStringLiteral("Step Right"), QStringLiteral("--"), QStringLiteral("Full screen F11"),
+                                     QStringLiteral("Step Right"), QStringLiteral("--"), QStringLiteral("Axes and grid G"),
+                                     QStringLiteral("Explain the rolling M"), QStringLiteral("Keep traces K"),
+                                     QStringLiteral("--"), QStringLiteral("Full screen F11"),
                                      QStringLiteral("Show control panel F9")}));
         QCOMPARE(panel->StopAction->shortcutContext(), Qt::ApplicationShortcut);
         QVERIFY(!panel->StopAction->isEnabled());

@@ -1,0 +1,158 @@
+#include "Aids.h"
+#include "ControlPanel.h"
+#include "ReadoutAccess.h"
+#include "TeachingAids.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+bool Axes = false;
+bool Explain = false;
+bool Keep = false;
+QPointer<TReadoutAccess> Readout;   // the readout for screen readers, on the plane
+QRectF Painted;                      // what the explanation covered when last marked
+TAidView Last;                       // the view the aids were last marked for
+
+// Keeps the readout for screen readers over the readout's box as the picture is resized.
+class TFollowResize : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            AidsFollowScene();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void ShowOverlay()
+{
+    if (!Draw2D)
+        return;
+    if (Axes || Explain)
+        Draw2D->SetOverlay([](QPainter &painter, const QRectF &picture) { DrawAids(painter, AidViewAt(picture)); });
+    else
+        Draw2D->SetOverlay(nullptr);
+    if (Readout && !Explain)
+        Readout->hide();
+    Painted = QRectF();
+    Last = TAidView();
+    AidsFollowScene();
+}
+
+TAidScene SceneNow()
+{
+    TAidScene s;
+    s.ready = Centre.w == 1;
+    s.centre = QPointF(Centre.x, Centre.y);
+    s.radius = Radius;
+    s.lineStart = QPointF(LineStart.x, LineStart.y);
+    s.lineEnd = QPointF(LineEnd.x, LineEnd.y);
+    s.pen = QPointF(CurPen.x, CurPen.y);
+    s.turn = TurnAngle;
+    s.rolled = Rolled;
+    return s;
+}
+
+// The plane's world window as its mapping has it: the picture shows what KX, KY, QX and QY
+// put on it, whatever the fields say since.
+TAidView MappedView(const QRectF &shown, double unit)
+{
+    TAidView v;
+    v.shown = shown;
+    v.axes = Axes;
+    v.explain = Explain;
+    if (!Draw2D || Draw2D->KX == 0 || Draw2D->KY == 0)
+        return v;
+    const double w = Draw2D->ImageWidth(), h = Draw2D->ImageHeight();
+    v.x1 = -Draw2D->QX / Draw2D->KX;
+    v.x2 = (w - Draw2D->QX) / Draw2D->KX;
+    v.y2 = Draw2D->QY / Draw2D->KY;
+    v.y1 = (Draw2D->QY - h) / Draw2D->KY;
+    v.pixel = unit;
+    v.scene = SceneNow();
+    return v;
+}
+
+} // namespace
+
+bool AxesShown() { return Axes; }
+bool ExplanationShown() { return Explain; }
+bool KeepingTraces() { return Keep; }
+
+TAidView AidViewAt(const QRectF &shown)
+{
+    // A pixel of the bitmap spans unit on the device; its centre is half a pixel in.
+    const double unit = Draw2D && Draw2D->ImageWidth() > 0 ? shown.width() / Draw2D->ImageWidth() : 1;
+    TAidView v = MappedView(shown, unit);
+    if (Draw2D)
+        v.world = QRectF(shown.left() + unit / 2, shown.top() + unit / 2, Draw2D->ImageWidth() * unit,
+                         Draw2D->ImageHeight() * unit);
+    return v;
+}
+
+TAidView AidViewOfPixels()
+{
+    const QSizeF size = Draw2D ? QSizeF(Draw2D->Bitmap().size()) : QSizeF();
+    TAidView v = MappedView(QRectF(QPointF(-0.5, -0.5), size), 1);
+    v.world = QRectF(QPointF(0, 0), size);
+    return v;
+}
+
+void AidsFollowScene()
+{
+    if (!Draw2D || !(Axes || Explain))
+        return;
+    const TAidView view = AidViewAt(Draw2D->ShownPicture());
+    // A new mapping or a new size moves everything: all of it is repainted.
+    if (view.world != Last.world || view.x1 != Last.x1 || view.x2 != Last.x2 || view.y1 != Last.y1
+        || view.y2 != Last.y2 || view.axes != Last.axes || view.explain != Last.explain) {
+        Last = view;
+        Painted = QRectF();
+        Draw2D->MarkOverlay(view.shown);
+    }
+    if (!Explain)
+        return;
+    const QRectF area = ExplanationArea(view);
+    Draw2D->MarkOverlay(area | Painted);
+    Painted = area;
+    if (Readout) {
+        const QRectF box = ReadoutBox(view);
+        Readout->setGeometry(box.toAlignedRect());
+        Readout->setVisible(!box.isEmpty());
+        Readout->SetValue(view.scene.ready ? ReadoutSpoken(view.scene) : QString());
+    }
+}
+
+void TControl_Panel::AddAidActions()
+{
+    const auto toggle = [this](const char *text, Qt::Key key, bool *flag) {
+        auto *action = new QAction(QString::fromUtf8(text), this);
+        action->setCheckable(true);
+        action->setShortcut(QKeySequence(key));
+        connect(action, &QAction::toggled, this, [flag](bool on) {
+            *flag = on;
+            ShowOverlay();
+        });
+        Draw2D->insertAction(Draw2D->FullScreenAction, action);
+        return action;
+    };
+    Axes = Explain = Keep = false;
+    Last = TAidView();
+    AxesAction = toggle("Axes and grid", Qt::Key_G, &Axes);
+    ExplainAction = toggle("Explain the rolling", Qt::Key_M, &Explain);
+    KeepTracesAction = toggle("Keep traces", Qt::Key_K, &Keep);
+    auto *line = new QAction(this);
+    line->setSeparator(true);
+    Draw2D->insertAction(Draw2D->FullScreenAction, line);
+
+    Readout = new TReadoutAccess(Draw2D->OverlayHost());
+    Readout->hide();
+    Draw2D->OverlayHost()->installEventFilter(new TFollowResize(Readout));
+}

@@ -1,0 +1,192 @@
+#include "Explain.h"
+#include "AidStyle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr int MostArcPoints = 4000;
+
+bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+bool Explainable(const TAidView &view)
+{
+    const TAidScene &s = view.scene;
+    return view.Mapped() && s.ready && s.radius != 0 && std::isfinite(s.radius) && std::isfinite(s.turn)
+        && std::isfinite(s.rolled) && Finite(s.centre) && Finite(s.lineStart) && Finite(s.lineEnd) && Finite(s.pen);
+}
+
+QFont ReadoutFont(const TAidView &view)
+{
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, int(std::lround(AidStyle::ReadoutFont * view.Scale()))));
+    return font;
+}
+
+// Where the readout's text starts, right of the swatch that ties R·φ to the highlight.
+double SwatchRoom(const TAidView &view) { return 18 * view.Scale(); }
+
+// A device rectangle that holds a polygon drawn with a pen of the given width.
+QRectF Reach(const QPolygonF &points, double width)
+{
+    return points.boundingRect().adjusted(-width, -width, width, width);
+}
+
+} // namespace
+
+QPointF ContactPoint(const TAidScene &scene)
+{
+    const QPointF a = scene.lineStart, b = scene.lineEnd, o = scene.centre;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    if (len2 == 0)
+        return a;
+    const double t = ((o.x() - a.x()) * dx + (o.y() - a.y()) * dy) / len2;
+    return QPointF(a.x() + t * dx, a.y() + t * dy);
+}
+
+QString RoundedNumber(double v, int decimals)
+{
+    QString text = QString::number(v, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-'))) {
+        bool zero = true;
+        for (QChar c : text)
+            zero = zero && (c == QLatin1Char('-') || c == QLatin1Char('0') || c == QLatin1Char('.'));
+        text.remove(0, 1);
+        if (!zero)
+            text.prepend(QChar(0x2212));
+    }
+    return text;
+}
+
+QStringList ReadoutLines(const TAidScene &scene)
+{
+    const QString phi = QString(QChar(0x03C6));
+    return {
+        phi + QStringLiteral(" = ") + RoundedNumber(scene.turn * 180 / Pi, 1) + QChar(0x00B0)
+            + QStringLiteral(" = ") + RoundedNumber(scene.turn, 3) + QStringLiteral(" rad"),
+        QStringLiteral("R") + QChar(0x00B7) + phi + QStringLiteral(" = ") + RoundedNumber(scene.rolled, 3),
+        QStringLiteral("pen (x, y) = (") + RoundedNumber(scene.pen.x(), 3) + QStringLiteral(", ")
+            + RoundedNumber(scene.pen.y(), 3) + QLatin1Char(')'),
+    };
+}
+
+QString ReadoutSpoken(const TAidScene &scene)
+{
+    return QStringLiteral("turned angle phi %1 degrees, %2 radians; rolled length R times phi %3; pen at x %4, y %5")
+        .arg(RoundedNumber(scene.turn * 180 / Pi, 1), RoundedNumber(scene.turn, 3), RoundedNumber(scene.rolled, 3),
+             RoundedNumber(scene.pen.x(), 3), RoundedNumber(scene.pen.y(), 3));
+}
+
+QRectF ReadoutBox(const TAidView &view)
+{
+    if (!Explainable(view))
+        return QRectF();
+    const double s = view.Scale();
+    const QFontMetricsF metrics(ReadoutFont(view));
+    double width = 0;
+    for (const QString &line : ReadoutLines(view.scene))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const double pad = 6 * s;
+    return QRectF(view.shown.left() + AidStyle::Margin * s, view.shown.top() + AidStyle::Margin * s,
+                  SwatchRoom(view) + width + 2 * pad, 3 * metrics.lineSpacing() + 2 * pad);
+}
+
+TExplanation ExplanationOf(const TAidView &view)
+{
+    TExplanation e;
+    if (!Explainable(view))
+        return e;
+    const TAidScene &scene = view.scene;
+    e.shown = true;
+    const QPointF c = ContactPoint(scene);
+    e.contact = view.Map(c);
+
+    // The contact point runs counter-clockwise as φ grows (clockwise for a negative φ): the
+    // arc rolled so far ends at the contact point, and began φ before it.
+    const double r = std::abs(scene.radius);
+    const double theta = std::atan2(c.y() - scene.centre.y(), c.x() - scene.centre.x());
+    const double turn = std::clamp(scene.turn, -2 * Pi, 2 * Pi);
+    const double pixelsPerUnit = std::abs(view.world.width() / (view.x2 - view.x1));
+    const int n = std::clamp(int(std::ceil(std::abs(turn) * r * pixelsPerUnit / 2)), 1, MostArcPoints);
+    e.arc.reserve(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        const double a = theta - turn + turn * i / n;
+        e.arc << view.Map(QPointF(scene.centre.x() + r * std::cos(a), scene.centre.y() + r * std::sin(a)));
+    }
+    // The piece of segment as long as that arc: back from the contact point, against the way
+    // the contact point moves along the segment.
+    const double sense = scene.turn < 0 ? -1 : 1;
+    const QPointF along(-std::sin(theta) * sense, std::cos(theta) * sense);
+    e.piece = QLineF(e.contact, view.Map(c - std::abs(scene.rolled) * along));
+
+    e.lines = ReadoutLines(scene);
+    e.readout = ReadoutBox(view);
+    return e;
+}
+
+QRectF ExplanationArea(const TAidView &view)
+{
+    const TExplanation e = ExplanationOf(view);
+    if (!e.shown)
+        return QRectF();
+    const double s = view.Scale();
+    const double reach = (AidStyle::HighlightWidth + AidStyle::ContactRadius + 2) * s + 2;
+    QRectF area = Reach(e.arc, reach) | Reach(QPolygonF{e.piece.p1(), e.piece.p2()}, reach);
+    area |= QRectF(e.contact, QSizeF()).adjusted(-reach, -reach, reach, reach);
+    // Wider than the text: the next frame's numbers may be longer.
+    area |= e.readout.adjusted(-2, -2, e.readout.width() / 2, 2);
+    return area & view.shown;
+}
+
+void DrawExplanation(QPainter &painter, const TAidView &view)
+{
+    const TExplanation e = ExplanationOf(view);
+    if (!e.shown)
+        return;
+    const double s = view.Scale();
+    painter.save();
+    painter.setClipRect(view.shown, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+
+    // Flat ends: each highlight ends exactly where its length does.
+    QPen highlight(AidStyle::Highlight(), AidStyle::HighlightWidth * s);
+    highlight.setCapStyle(Qt::FlatCap);
+    highlight.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(highlight);
+    painter.setBrush(Qt::NoBrush);
+    if (e.arc.size() > 1 && view.scene.turn != 0)
+        painter.drawPolyline(e.arc);
+    if (e.piece.length() > 0)
+        painter.drawLine(e.piece);
+
+    painter.setPen(QPen(Qt::white, 1 * s));
+    painter.setBrush(AidStyle::Contact());
+    painter.drawEllipse(e.contact, AidStyle::ContactRadius * s, AidStyle::ContactRadius * s);
+
+    const QRectF box = e.readout;
+    painter.setPen(QPen(AidStyle::Frame(), 1 * s));
+    painter.setBrush(AidStyle::Backing());
+    painter.drawRoundedRect(box, 3 * s, 3 * s);
+    const QFont font = ReadoutFont(view);
+    const QFontMetricsF metrics(font);
+    const double pad = 6 * s;
+    const double left = box.left() + pad + SwatchRoom(view);
+    painter.setFont(font);
+    painter.setPen(AidStyle::Ink());
+    for (int i = 0; i < e.lines.size(); ++i)
+        painter.drawText(QPointF(left, box.top() + pad + i * metrics.lineSpacing() + metrics.ascent()), e.lines[i]);
+    // R·φ is the length of both highlighted pieces: a swatch of their colour beside it.
+    const double y = box.top() + pad + metrics.lineSpacing() + metrics.ascent() - metrics.xHeight() / 2;
+    painter.setPen(highlight);
+    painter.drawLine(QPointF(box.left() + pad, y), QPointF(left - 5 * s, y));
+    painter.restore();
+}
