@@ -45,12 +45,14 @@ bench: build
 	$(BUILD)/bench/bench_plane --benchmark_min_time=0.5
 	$(BUILD)/bench/roll_probe 1 10
 
-# The README's pictures: both windows after a default roll, and after one with P = 1,
-# rendered headless; and the default roll as an animation, through the command line.
+# The README's pictures: both windows after a default roll, and after one with P = 1, and the
+# plane with every teaching aid on, rendered headless; and the default roll as an animation,
+# through the command line.
 screenshot: build
 	mkdir -p docs
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/involute_screenshot docs/screenshot.png 0
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/involute_screenshot docs/screenshot-pen.png 1
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/involute_screenshot docs/screenshot-aids.png --aids
 	$(BUILD)/app/involute --gif docs/roll.gif
 
 # Installs into PREFIX (default /usr/local): the program, its menu entry and its icon. The

@@ -55,27 +55,29 @@ TAidScene SceneNow()
     s.lineStart = QPointF(LineStart.x, LineStart.y);
     s.lineEnd = QPointF(LineEnd.x, LineEnd.y);
     s.pen = QPointF(CurPen.x, CurPen.y);
-    s.turn = TurnAngle;
-    s.rolled = Rolled;
+    // Set up afresh, the segment has turned nothing yet, whatever the roll before left behind.
+    s.turn = RolledSinceSetUp() ? TurnAngle : 0;
+    s.rolled = RolledSinceSetUp() ? Rolled : 0;
     return s;
 }
 
-// The plane's world window as its mapping has it: the picture shows what KX, KY, QX and QY
-// put on it, whatever the fields say since.
-TAidView MappedView(const QRectF &shown, double unit)
+// The plane's mapping as the picture was drawn with it (KX, KY, QX and QY, whatever the
+// fields say since), a bitmap pixel spanning unit on the device, the centre of its pixel
+// (0, 0) at origin.
+TAidView MappedView(const QRectF &shown, double unit, QPointF origin)
 {
     TAidView v;
     v.shown = shown;
     v.axes = Axes;
     v.explain = Explain;
-    if (!Draw2D || Draw2D->KX == 0 || Draw2D->KY == 0)
-        return v;
-    const double w = Draw2D->ImageWidth(), h = Draw2D->ImageHeight();
-    v.x1 = -Draw2D->QX / Draw2D->KX;
-    v.x2 = (w - Draw2D->QX) / Draw2D->KX;
-    v.y2 = Draw2D->QY / Draw2D->KY;
-    v.y1 = (Draw2D->QY - h) / Draw2D->KY;
     v.pixel = unit;
+    v.origin = origin;
+    if (!Draw2D)
+        return v;
+    v.kx = Draw2D->KX;
+    v.qx = Draw2D->QX;
+    v.ky = Draw2D->KY;
+    v.qy = Draw2D->QY;
     v.scene = SceneNow();
     return v;
 }
@@ -90,19 +92,13 @@ TAidView AidViewAt(const QRectF &shown)
 {
     // A pixel of the bitmap spans unit on the device; its centre is half a pixel in.
     const double unit = Draw2D && Draw2D->ImageWidth() > 0 ? shown.width() / Draw2D->ImageWidth() : 1;
-    TAidView v = MappedView(shown, unit);
-    if (Draw2D)
-        v.world = QRectF(shown.left() + unit / 2, shown.top() + unit / 2, Draw2D->ImageWidth() * unit,
-                         Draw2D->ImageHeight() * unit);
-    return v;
+    return MappedView(shown, unit, shown.topLeft() + QPointF(unit / 2, unit / 2));
 }
 
 TAidView AidViewOfPixels()
 {
     const QSizeF size = Draw2D ? QSizeF(Draw2D->Bitmap().size()) : QSizeF();
-    TAidView v = MappedView(QRectF(QPointF(-0.5, -0.5), size), 1);
-    v.world = QRectF(QPointF(0, 0), size);
-    return v;
+    return MappedView(QRectF(QPointF(-0.5, -0.5), size), 1, QPointF(0, 0));
 }
 
 void AidsFollowScene()
@@ -111,8 +107,8 @@ void AidsFollowScene()
         return;
     const TAidView view = AidViewAt(Draw2D->ShownPicture());
     // A new mapping or a new size moves everything: all of it is repainted.
-    if (view.world != Last.world || view.x1 != Last.x1 || view.x2 != Last.x2 || view.y1 != Last.y1
-        || view.y2 != Last.y2 || view.axes != Last.axes || view.explain != Last.explain) {
+    if (view.shown != Last.shown || view.kx != Last.kx || view.qx != Last.qx || view.ky != Last.ky
+        || view.qy != Last.qy || view.axes != Last.axes || view.explain != Last.explain) {
         Last = view;
         Painted = QRectF();
         Draw2D->MarkOverlay(view.shown);

@@ -27,6 +27,7 @@ double StartAngle = 0;                  // the tangent's turn from x = R when th
 std::vector<TKeptScene> Kept;           // scenes kept beside this one, while traces are kept
 int TraceIndex = 0;                     // this scene's trace colour in the kept traces' palette
 TKeptScene This;                        // this scene's own values at its set-up, to keep it by
+bool Moved = false;                     // a roll has started or a step been taken since set-up
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
 
@@ -72,10 +73,12 @@ void SetUpScene(bool keepTraces)
     Path.reserve(steps < double(MostReserved) ? std::size_t(steps) : MostReserved);
     Standing.clear();
     Standing.push_back(TSegmentFrame{LineStart, LineEnd});
+    Moved = false;
 }
 
 void StartRoll()
 {
+    Moved = true;
     StepLen = DefaultStep;
     Rolled = 0;
     TurnAngle = 0;
@@ -115,6 +118,7 @@ void CommitStep()
     LineEnd = NextEnd;
     Rolled = FAdd(Rolled, StepLen);
     TurnAngle = FAdd(FDiv(StepLen, Radius), TurnAngle);
+    Moved = true;
 }
 
 bool RollGoesOn()
@@ -147,3 +151,5 @@ void SceneMapping(double &kx, double &ky, double &qx, double &qy)
     qx = This.qx;
     qy = This.qy;
 }
+
+bool RolledSinceSetUp() { return Moved; }

@@ -35,6 +35,10 @@ void SetUpScene(bool keepTraces = false);
 // A roll carries on from wherever the segment stands.
 void StartRoll();
 
+// Whether the segment has rolled since the last set-up: until then Rolled and TurnAngle still
+// hold what the roll before left in them, and the frame shown is the set-up's.
+bool RolledSinceSetUp();
+
 // Where the pen is for segment ends A, B and pen factor P: P·R from A on the perpendicular,
 // on the clockwise side of the direction from A to B.
 THomPoint PenPoint(THomPoint A, THomPoint B, double P);

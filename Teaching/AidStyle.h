@@ -17,7 +17,8 @@ inline QColor Backing() { return QColor(255, 255, 255, 215); }  // behind number
 inline QColor Frame() { return QColor(150, 150, 150); }
 
 constexpr double HighlightWidth = 3;
-constexpr double ContactRadius = 3.5;
+constexpr double ContactRadius = 4;     // a ring about the contact point
+constexpr double ContactWidth = 1.5;
 constexpr double TickHalf = 4;
 constexpr double LabelFont = 11;
 constexpr double ReadoutFont = 12;

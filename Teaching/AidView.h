@@ -1,13 +1,12 @@
 #pragma once
 
-// What the teaching aids draw from: where the picture is shown, how the world window maps onto
-// it, and the rolling scene's live values. Nothing here knows the plane window or the panel, so
+// What the teaching aids draw from: where the picture is shown, how the world maps onto it,
+// and the rolling scene's live values. Nothing here knows the plane window or the panel, so
 // the aids can be drawn at any size, on a window, into an image or into an SVG drawing.
 
 #include <QPointF>
 #include <QRectF>
 
-#include <algorithm>
 #include <cmath>
 
 // The scene as it stands at the frame shown.
@@ -25,41 +24,49 @@ struct TAidScene
 
 struct TAidView
 {
-    // Where the picture is shown on the painter's device, and where the world window's corners
-    // fall on it: (x1, y2) at world.topLeft(), (x2, y1) at world.bottomRight().
-    QRectF shown;
-    QRectF world;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    // The side of one of the picture's pixels on the device; straight lines of the axes are
-    // put on the centres of these pixels, as the picture's own lines are. world.topLeft()
-    // lies on such a centre.
+    QRectF shown;              // where the picture is shown on the painter's device
+
+    // The world mapping in the picture's own pixels, exactly as the picture is drawn: column
+    // kx·x + qx, row qy − ky·y, with each pixel's centre at whole numbers. One picture pixel
+    // spans `pixel` on the device, and the centre of the picture's pixel (0, 0) lies at
+    // `origin`.
+    double kx = 0, qx = 0, ky = 0, qy = 0;
     double pixel = 1;
+    QPointF origin;
 
     bool axes = false;         // axes and grid
     bool explain = false;      // the rolling explained: contact, equal lengths, readout
     TAidScene scene;
 
-    // Whether the world window maps onto a picture at all.
+    // Whether the world maps onto a picture at all.
     bool Mapped() const
     {
-        return !shown.isEmpty() && !world.isEmpty() && x1 != x2 && y1 != y2
-            && std::isfinite(x2 - x1) && std::isfinite(y2 - y1) && pixel > 0;
+        return !shown.isEmpty() && kx != 0 && ky != 0 && std::isfinite(kx) && std::isfinite(ky)
+            && std::isfinite(qx) && std::isfinite(qy) && pixel > 0;
     }
 
-    QPointF Map(QPointF w) const
-    {
-        return QPointF(MapX(w.x()), MapY(w.y()));
-    }
-    double MapX(double x) const { return world.left() + (x - x1) / (x2 - x1) * world.width(); }
-    double MapY(double y) const { return world.top() + (y2 - y) / (y2 - y1) * world.height(); }
-    double WorldX(double px) const { return x1 + (px - world.left()) / world.width() * (x2 - x1); }
-    double WorldY(double py) const { return y2 - (py - world.top()) / world.height() * (y2 - y1); }
+    double PictureX(double x) const { return kx * x + qx; }
+    double PictureY(double y) const { return qy - ky * y; }
+    double MapX(double x) const { return origin.x() + PictureX(x) * pixel; }
+    double MapY(double y) const { return origin.y() + PictureY(y) * pixel; }
+    QPointF Map(QPointF w) const { return QPointF(MapX(w.x()), MapY(w.y())); }
+    double WorldX(double px) const { return ((px - origin.x()) / pixel - qx) / kx; }
+    double WorldY(double py) const { return (qy - (py - origin.y()) / pixel) / ky; }
+    double PixelsPerUnitX() const { return std::abs(kx) * pixel; }
+    double PixelsPerUnitY() const { return std::abs(ky) * pixel; }
+
+    // Where the picture draws a world coordinate: on the centre of the pixel it rounds to,
+    // halves to even, as the plane rounds.
+    double OnPixelX(double x) const { return origin.x() + std::nearbyint(PictureX(x)) * pixel; }
+    double OnPixelY(double y) const { return origin.y() + std::nearbyint(PictureY(y)) * pixel; }
+    // A device coordinate moved to the centre of the picture's pixel it falls in.
+    double SnapX(double px) const { return origin.x() + std::nearbyint((px - origin.x()) / pixel) * pixel; }
+    double SnapY(double py) const { return origin.y() + std::nearbyint((py - origin.y()) / pixel) * pixel; }
 
     // Lines and letters grow with the picture: 1 at the plane's own 550 pixels.
-    double Scale() const { return std::max(std::min(shown.width(), shown.height()) / 550.0, 0.25); }
-
-    // A coordinate put on the centre of the picture's pixel it falls in, halves to even as the
-    // plane rounds.
-    double SnapX(double px) const { return world.left() + std::nearbyint((px - world.left()) / pixel) * pixel; }
-    double SnapY(double py) const { return world.top() + std::nearbyint((py - world.top()) / pixel) * pixel; }
+    double Scale() const
+    {
+        const double side = std::fmin(shown.width(), shown.height()) / 550.0;
+        return side > 0.25 ? side : 0.25;
+    }
 };

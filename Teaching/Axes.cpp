@@ -76,7 +76,7 @@ QString TickLabel(double value, double step)
         return QStringLiteral("0");
     const int k = int(std::floor(std::log10(step) + 1e-9));
     QString text;
-    if (step >= 1e-4 && std::abs(value) < 1e7) {
+    if (step >= 1e-4 && step < 1e6 && std::abs(value) < 1e7) {
         text = QString::number(std::abs(value), 'f', std::max(0, -k));
     } else {
         const int e = int(std::floor(std::log10(std::abs(value)) + 1e-9));
@@ -99,8 +99,7 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
     // The world as far as the picture shows it.
     const double wx1 = view.WorldX(shown.left()), wx2 = view.WorldX(shown.right());
     const double wy1 = view.WorldY(shown.bottom()), wy2 = view.WorldY(shown.top());
-    const double ppuX = std::abs(view.world.width() / (view.x2 - view.x1));
-    const double ppuY = std::abs(view.world.height() / (view.y2 - view.y1));
+    const double ppuX = view.PixelsPerUnitX(), ppuY = view.PixelsPerUnitY();
     const double minGap = 24 * s;
     layout.stepX = StepFor(ppuX, wx1, wx2, minGap, 10 * s, metrics, true);
     layout.stepY = StepFor(ppuY, wy1, wy2, minGap, 6 * s, metrics, false);
@@ -111,19 +110,20 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
     // The axes through the origin, or at the picture's edge nearest to it.
     const double left = view.SnapX(shown.left() + view.pixel / 2), right = view.SnapX(shown.right() - view.pixel / 2);
     const double top = view.SnapY(shown.top() + view.pixel / 2), bottom = view.SnapY(shown.bottom() - view.pixel / 2);
-    layout.axisX = std::clamp(view.SnapX(view.MapX(0)), left, right);
-    layout.axisY = std::clamp(view.SnapY(view.MapY(0)), top, bottom);
-    const bool originShown = layout.axisX == view.SnapX(view.MapX(0)) && layout.axisY == view.SnapY(view.MapY(0));
+    const double originX = view.OnPixelX(0), originY = view.OnPixelY(0);
+    layout.axisX = std::clamp(originX, left, right);
+    layout.axisY = std::clamp(originY, top, bottom);
+    const bool originShown = layout.axisX == originX && layout.axisY == originY;
 
     for (double v : TicksBetween(wx1, wx2, layout.stepX)) {
-        const double at = view.SnapX(view.MapX(v));
+        const double at = view.OnPixelX(v);
         if (at >= left && at <= right) {
             layout.valuesX.push_back(v);
             layout.atX.push_back(at);
         }
     }
     for (double v : TicksBetween(wy1, wy2, layout.stepY)) {
-        const double at = view.SnapY(view.MapY(v));
+        const double at = view.OnPixelY(v);
         if (at >= top && at <= bottom) {
             layout.valuesY.push_back(v);
             layout.atY.push_back(at);
@@ -170,7 +170,7 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
     // The axes' names at their growing ends.
     const QString xName = QStringLiteral("x"), yName = QStringLiteral("y");
     const double xw = metrics.horizontalAdvance(xName), yw = metrics.horizontalAdvance(yName);
-    const bool xGrowsRight = view.x2 > view.x1, yGrowsUp = view.y2 > view.y1;
+    const bool xGrowsRight = view.kx > 0, yGrowsUp = view.ky > 0;
     place(xName, QRectF(xGrowsRight ? right - 4 * s - xw : left + 4 * s,
                         xBelow ? layout.axisY - gap - h : layout.axisY + gap, xw, h));
     place(yName, QRectF(yLeft ? layout.axisX + gap : layout.axisX - gap - yw,
@@ -187,7 +187,7 @@ void DrawAxes(QPainter &painter, const TAidView &view, const QRectF &keepClear)
     const QRectF &shown = view.shown;
     // A straight line one picture pixel wide (more, at a larger picture) centred on a pixel's
     // centre covers whole pixels: crisp at any size.
-    const double width = view.pixel * std::max(1.0, std::round(s / view.pixel));
+    const double width = std::max(1.0, view.pixel * std::max(1.0, std::round(s / view.pixel)));
     painter.save();
     painter.setClipRect(shown, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);

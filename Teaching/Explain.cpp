@@ -85,21 +85,38 @@ QString ReadoutSpoken(const TAidScene &scene)
              RoundedNumber(scene.pen.x(), 3), RoundedNumber(scene.pen.y(), 3));
 }
 
-QRectF ReadoutBox(const TAidView &view)
+namespace {
+
+// The readout's size for a view, at no place yet.
+QSizeF ReadoutSize(const TAidView &view)
 {
-    if (!Explainable(view))
-        return QRectF();
     const double s = view.Scale();
     const QFontMetricsF metrics(ReadoutFont(view));
     double width = 0;
     for (const QString &line : ReadoutLines(view.scene))
         width = std::max(width, metrics.horizontalAdvance(line));
     const double pad = 6 * s;
-    return QRectF(view.shown.left() + AidStyle::Margin * s, view.shown.top() + AidStyle::Margin * s,
-                  SwatchRoom(view) + width + 2 * pad, 3 * metrics.lineSpacing() + 2 * pad);
+    return QSizeF(SwatchRoom(view) + width + 2 * pad, 3 * metrics.lineSpacing() + 2 * pad);
 }
 
-TExplanation ExplanationOf(const TAidView &view)
+// Whether the highlighted pieces, the contact point or the pen come into a box.
+bool Covers(const TExplanation &e, const QRectF &box, double reach, QPointF pen)
+{
+    const QRectF near = box.adjusted(-reach, -reach, reach, reach);
+    if (near.contains(e.contact) || near.contains(pen))
+        return true;
+    for (QPointF p : e.arc)
+        if (near.contains(p))
+            return true;
+    const int steps = std::clamp(int(e.piece.length() / 2), 1, MostArcPoints);
+    for (int i = 0; i <= steps; ++i)
+        if (near.contains(e.piece.pointAt(double(i) / steps)))
+            return true;
+    return false;
+}
+
+// The geometry of the explanation, all but the readout's place.
+TExplanation Geometry(const TAidView &view)
 {
     TExplanation e;
     if (!Explainable(view))
@@ -114,7 +131,7 @@ TExplanation ExplanationOf(const TAidView &view)
     const double r = std::abs(scene.radius);
     const double theta = std::atan2(c.y() - scene.centre.y(), c.x() - scene.centre.x());
     const double turn = std::clamp(scene.turn, -2 * Pi, 2 * Pi);
-    const double pixelsPerUnit = std::abs(view.world.width() / (view.x2 - view.x1));
+    const double pixelsPerUnit = std::max(view.PixelsPerUnitX(), view.PixelsPerUnitY());
     const int n = std::clamp(int(std::ceil(std::abs(turn) * r * pixelsPerUnit / 2)), 1, MostArcPoints);
     e.arc.reserve(n + 1);
     for (int i = 0; i <= n; ++i) {
@@ -126,10 +143,41 @@ TExplanation ExplanationOf(const TAidView &view)
     const double sense = scene.turn < 0 ? -1 : 1;
     const QPointF along(-std::sin(theta) * sense, std::cos(theta) * sense);
     e.piece = QLineF(e.contact, view.Map(c - std::abs(scene.rolled) * along));
-
     e.lines = ReadoutLines(scene);
-    e.readout = ReadoutBox(view);
     return e;
+}
+
+} // namespace
+
+TExplanation ExplanationOf(const TAidView &view)
+{
+    TExplanation e = Geometry(view);
+    if (!e.shown)
+        return e;
+    // In the top left corner, unless what it explains passes there: then in the first other
+    // corner that leaves it all in sight.
+    const double s = view.Scale();
+    const QSizeF size = ReadoutSize(view);
+    const double m = AidStyle::Margin * s;
+    const QRectF &shown = view.shown;
+    const QPointF corners[] = {shown.topLeft() + QPointF(m, m),
+                               QPointF(shown.right() - m - size.width(), shown.top() + m),
+                               QPointF(shown.left() + m, shown.bottom() - m - size.height()),
+                               QPointF(shown.right() - m - size.width(), shown.bottom() - m - size.height())};
+    const double reach = (AidStyle::HighlightWidth + AidStyle::ContactRadius) * s;
+    const QPointF pen = view.Map(view.scene.pen);
+    e.readout = QRectF(corners[0], size);
+    for (QPointF corner : corners)
+        if (!Covers(e, QRectF(corner, size), reach, pen)) {
+            e.readout = QRectF(corner, size);
+            break;
+        }
+    return e;
+}
+
+QRectF ReadoutBox(const TAidView &view)
+{
+    return ExplanationOf(view).readout;
 }
 
 QRectF ExplanationArea(const TAidView &view)
@@ -138,11 +186,10 @@ QRectF ExplanationArea(const TAidView &view)
     if (!e.shown)
         return QRectF();
     const double s = view.Scale();
-    const double reach = (AidStyle::HighlightWidth + AidStyle::ContactRadius + 2) * s + 2;
+    const double reach = (AidStyle::HighlightWidth + AidStyle::ContactRadius + AidStyle::ContactWidth) * s + 2;
     QRectF area = Reach(e.arc, reach) | Reach(QPolygonF{e.piece.p1(), e.piece.p2()}, reach);
     area |= QRectF(e.contact, QSizeF()).adjusted(-reach, -reach, reach, reach);
-    // Wider than the text: the next frame's numbers may be longer.
-    area |= e.readout.adjusted(-2, -2, e.readout.width() / 2, 2);
+    area |= e.readout.adjusted(-2, -2, 2, 2);
     return area & view.shown;
 }
 
@@ -161,16 +208,15 @@ void DrawExplanation(QPainter &painter, const TAidView &view)
     QPen highlight(AidStyle::Highlight(), AidStyle::HighlightWidth * s);
     highlight.setCapStyle(Qt::FlatCap);
     highlight.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(highlight);
+    // A ring about the contact point, under the highlights, which meet there and show whole.
     painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(AidStyle::Contact(), AidStyle::ContactWidth * s));
+    painter.drawEllipse(e.contact, AidStyle::ContactRadius * s, AidStyle::ContactRadius * s);
+    painter.setPen(highlight);
     if (e.arc.size() > 1 && view.scene.turn != 0)
         painter.drawPolyline(e.arc);
     if (e.piece.length() > 0)
         painter.drawLine(e.piece);
-
-    painter.setPen(QPen(Qt::white, 1 * s));
-    painter.setBrush(AidStyle::Contact());
-    painter.drawEllipse(e.contact, AidStyle::ContactRadius * s, AidStyle::ContactRadius * s);
 
     const QRectF box = e.readout;
     painter.setPen(QPen(AidStyle::Frame(), 1 * s));

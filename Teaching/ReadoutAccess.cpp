@@ -45,30 +45,37 @@ TReadoutAccess::TReadoutAccess(QWidget *parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     Later.setSingleShot(true);
-    connect(&Later, &QTimer::timeout, this, &TReadoutAccess::Tell);
+    Later.setTimerType(Qt::PreciseTimer);
+    connect(&Later, &QTimer::timeout, this, &TReadoutAccess::TellWhenDue);
 }
 
 void TReadoutAccess::SetValue(const QString &value)
 {
     Pending = value;
+    TellWhenDue();
+}
+
+void TReadoutAccess::TellWhenDue()
+{
     if (Pending == Told) {
         Later.stop();
         return;
     }
-    if (!SinceTold.isValid() || SinceTold.elapsed() >= Interval)
+    const qint64 wait = SinceTold.isValid() ? Interval - SinceTold.elapsed() : 0;
+    if (wait <= 0)
         Tell();
     else if (!Later.isActive())
-        Later.start(int(Interval - SinceTold.elapsed()));
+        Later.start(int(wait));
 }
 
 void TReadoutAccess::Tell()
 {
-    if (Pending == Told)
-        return;
+    Later.stop();
     Told = Pending;
     SinceTold.restart();
     QAccessibleValueChangeEvent value(this, Told);
     QAccessible::updateAccessibility(&value);
     QAccessibleEvent description(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&description);
+    emit ValueTold(Told);
 }

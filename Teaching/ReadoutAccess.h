@@ -24,7 +24,12 @@ public:
     // What screen readers have been told.
     QString Value() const { return Told; }
 
+signals:
+    // A new value has been told (whether or not a screen reader is listening).
+    void ValueTold(const QString &value);
+
 private:
+    void TellWhenDue();
     void Tell();
 
     QString Pending;
