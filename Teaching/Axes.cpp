@@ -76,7 +76,7 @@ QString TickLabel(double value, double step)
         return QStringLiteral("0");
     const int k = int(std::floor(std::log10(step) + 1e-9));
     QString text;
-    if (step >= 1e-4 && step < 1e6 && std::abs(value) < 1e7) {
+    if (step >= 1e-6 && step < 1e6 && std::abs(value) < 1e7) {
         text = QString::number(std::abs(value), 'f', std::max(0, -k));
     } else {
         const int e = int(std::floor(std::log10(std::abs(value)) + 1e-9));

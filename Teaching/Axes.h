@@ -37,7 +37,7 @@ double NiceStep(double minimum);
 double NextNiceStep(double step);
 
 // A tick's number, with as many decimals as the step needs; steps of a million and more, or
-// below 1e-4, are written as 2e6 or 5e-5. A minus is the typographic one, U+2212.
+// below a millionth, are written as 2e6 or 5e-8. A minus is the typographic one, U+2212.
 QString TickLabel(double value, double step);
 
 // The layout for a view; nothing is placed where keepClear lies (the readout, for one).

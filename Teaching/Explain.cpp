@@ -39,6 +39,38 @@ QRectF Reach(const QPolygonF &points, double width)
     return points.boundingRect().adjusted(-width, -width, width, width);
 }
 
+// The picture and a margin about it: what is drawn of the explanation lies in here, so that
+// the painter never meets coordinates millions of pixels away.
+QRectF NearPicture(const TAidView &view)
+{
+    const double m = 16 * view.Scale();
+    return view.shown.adjusted(-m, -m, m, m);
+}
+
+// The part of a line inside a rectangle (Liang–Barsky), or a null line.
+QLineF Clipped(const QLineF &line, const QRectF &r)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = line.dx(), dy = line.dy();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {line.x1() - r.left(), r.right() - line.x1(), line.y1() - r.top(), r.bottom() - line.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return QLineF();
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return QLineF();
+    }
+    return QLineF(line.pointAt(t0), line.pointAt(t1));
+}
+
 } // namespace
 
 QPointF ContactPoint(const TAidScene &scene)
@@ -105,14 +137,11 @@ bool Covers(const TExplanation &e, const QRectF &box, double reach, QPointF pen)
     const QRectF near = box.adjusted(-reach, -reach, reach, reach);
     if (near.contains(e.contact) || near.contains(pen))
         return true;
-    for (QPointF p : e.arc)
-        if (near.contains(p))
-            return true;
-    const int steps = std::clamp(int(e.piece.length() / 2), 1, MostArcPoints);
-    for (int i = 0; i <= steps; ++i)
-        if (near.contains(e.piece.pointAt(double(i) / steps)))
-            return true;
-    return false;
+    for (const QPolygonF &run : e.arc)
+        for (QPointF p : run)
+            if (near.contains(p))
+                return true;
+    return !Clipped(e.pieceShown, near).isNull();
 }
 
 // The geometry of the explanation, all but the readout's place.
@@ -127,22 +156,41 @@ TExplanation Geometry(const TAidView &view)
     e.contact = view.Map(c);
 
     // The contact point runs counter-clockwise as φ grows (clockwise for a negative φ): the
-    // arc rolled so far ends at the contact point, and began φ before it.
+    // arc rolled so far ends at the contact point, and began φ before it. It is taken in
+    // coarse steps, and each step that comes near the picture in fine ones.
     const double r = std::abs(scene.radius);
     const double theta = std::atan2(c.y() - scene.centre.y(), c.x() - scene.centre.x());
     const double turn = std::clamp(scene.turn, -2 * Pi, 2 * Pi);
-    const double pixelsPerUnit = std::max(view.PixelsPerUnitX(), view.PixelsPerUnitY());
-    const int n = std::clamp(int(std::ceil(std::abs(turn) * r * pixelsPerUnit / 2)), 1, MostArcPoints);
-    e.arc.reserve(n + 1);
-    for (int i = 0; i <= n; ++i) {
-        const double a = theta - turn + turn * i / n;
-        e.arc << view.Map(QPointF(scene.centre.x() + r * std::cos(a), scene.centre.y() + r * std::sin(a)));
+    const double radiusPixels = r * std::max(view.PixelsPerUnitX(), view.PixelsPerUnitY());
+    const QRectF near = NearPicture(view);
+    const auto at = [&](double a) {
+        return view.Map(QPointF(scene.centre.x() + r * std::cos(a), scene.centre.y() + r * std::sin(a)));
+    };
+    const int coarse = std::clamp(int(std::ceil(std::abs(turn) * radiusPixels / 16)), 1, MostArcPoints / 4);
+    QPolygonF run;
+    for (int i = 0; i < coarse; ++i) {
+        const double a0 = theta - turn + turn * i / coarse, a1 = theta - turn + turn * (i + 1) / coarse;
+        const QPointF p = at(a0), q = at(a1);
+        // The arc between two samples bulges from their chord by its sagitta at most.
+        const double bulge = radiusPixels * (1 - std::cos((a1 - a0) / 2)) + 1;
+        if (!QRectF(p, q).normalized().adjusted(-bulge, -bulge, bulge, bulge).intersects(near)) {
+            if (run.size() > 1)
+                e.arc << run;
+            run.clear();
+            continue;
+        }
+        const int fine = std::clamp(int(std::ceil(QLineF(p, q).length() / 2)), 1, MostArcPoints);
+        for (int j = run.isEmpty() ? 0 : 1; j <= fine; ++j)
+            run << at(a0 + (a1 - a0) * j / fine);
     }
+    if (run.size() > 1)
+        e.arc << run;
     // The piece of segment as long as that arc: back from the contact point, against the way
     // the contact point moves along the segment.
     const double sense = scene.turn < 0 ? -1 : 1;
     const QPointF along(-std::sin(theta) * sense, std::cos(theta) * sense);
     e.piece = QLineF(e.contact, view.Map(c - std::abs(scene.rolled) * along));
+    e.pieceShown = Clipped(e.piece, near);
     e.lines = ReadoutLines(scene);
     return e;
 }
@@ -187,7 +235,9 @@ QRectF ExplanationArea(const TAidView &view)
         return QRectF();
     const double s = view.Scale();
     const double reach = (AidStyle::HighlightWidth + AidStyle::ContactRadius + AidStyle::ContactWidth) * s + 2;
-    QRectF area = Reach(e.arc, reach) | Reach(QPolygonF{e.piece.p1(), e.piece.p2()}, reach);
+    QRectF area = Reach(QPolygonF{e.pieceShown.p1(), e.pieceShown.p2()}, reach);
+    for (const QPolygonF &run : e.arc)
+        area |= Reach(run, reach);
     area |= QRectF(e.contact, QSizeF()).adjusted(-reach, -reach, reach, reach);
     area |= e.readout.adjusted(-2, -2, 2, 2);
     return area & view.shown;
@@ -211,12 +261,14 @@ void DrawExplanation(QPainter &painter, const TAidView &view)
     // A ring about the contact point, under the highlights, which meet there and show whole.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(AidStyle::Contact(), AidStyle::ContactWidth * s));
-    painter.drawEllipse(e.contact, AidStyle::ContactRadius * s, AidStyle::ContactRadius * s);
+    if (NearPicture(view).contains(e.contact))
+        painter.drawEllipse(e.contact, AidStyle::ContactRadius * s, AidStyle::ContactRadius * s);
     painter.setPen(highlight);
-    if (e.arc.size() > 1 && view.scene.turn != 0)
-        painter.drawPolyline(e.arc);
-    if (e.piece.length() > 0)
-        painter.drawLine(e.piece);
+    if (view.scene.turn != 0)
+        for (const QPolygonF &run : e.arc)
+            painter.drawPolyline(run);
+    if (!e.pieceShown.isNull() && e.pieceShown.length() > 0)
+        painter.drawLine(e.pieceShown);
 
     const QRectF box = e.readout;
     painter.setPen(QPen(AidStyle::Frame(), 1 * s));

@@ -30,8 +30,11 @@ struct TExplanation
 {
     bool shown = false;
     QPointF contact;          // on the painter's device
-    QPolygonF arc;            // the arc rolled so far, along the circle
+    // The arc rolled so far, along the circle: the runs of it near the picture, each a
+    // polyline with points a pixel or two apart however far the view is zoomed.
+    QList<QPolygonF> arc;
     QLineF piece;             // from the contact point back along the segment, as long
+    QLineF pieceShown;        // the piece's part near the picture
     QRectF readout;           // the readout's box, in the picture's top left corner
     QStringList lines;
 };

@@ -375,6 +375,7 @@ private slots:
         QTest::newRow("origin off, left") << "-50" << "-10" << "-45" << QSize(550, 550);
         QTest::newRow("x2") << "-20" << "20" << "-20" << QSize(1200, 1130);
         QTest::newRow("smaller") << "-20" << "20" << "-20" << QSize(400, 300);
+        QTest::newRow("tiny window") << "2.9999" << "3.0001" << "-0.0001" << QSize(550, 550);
     }
     void axes()
     {
@@ -445,6 +446,71 @@ private slots:
         QCOMPARE(one, lo <= 1 && 1 <= hi && std::abs(std::remainder(1, layout.stepX)) < 1e-9);
     }
 
+    // Zoomed far in or far out, the explanation is drawn where the mapping puts it: the ring
+    // on the contact point when it is on the picture, and no highlighted pixel far from the
+    // circle or the segment's line.
+    void explanationAtAnyZoom_data()
+    {
+        QTest::addColumn<QString>("x1");
+        QTest::addColumn<QString>("x2");
+        QTest::addColumn<QString>("y1");
+        QTest::newRow("contact, close") << "-3.05" << "-2.95" << "-0.05";
+        QTest::newRow("1e-4") << "2.9999" << "3.0001" << "-0.0001";
+        QTest::newRow("1e6") << "-1000000" << "1000000" << "-1000000";
+    }
+    void explanationAtAnyZoom()
+    {
+        QFETCH(QString, x1);
+        QFETCH(QString, x2);
+        QFETCH(QString, y1);
+        panel->EditX1->setText(x1);
+        panel->EditX2->setText(x2);
+        panel->EditY1->setText(y1);
+        panel->SetY2();
+        panel->ExplainAction->setChecked(true);
+        panel->AxesAction->setChecked(true);
+        Setting();
+        QString fault;
+        int ringsSeen = 0;
+        RollByHand(panel, [&](int wait) {
+            if (!fault.isEmpty())
+                return;
+            const TAidView view = ViewNow();
+            const QImage shown = Shown(Draw2D);
+            const QPointF contact = OnWindow(view.Map(ContactPoint(view.scene)));
+            if (view.shown.adjusted(12, 12, -12, -12).contains(contact - OnWindow(QPointF(0, 0)))) {
+                ++ringsSeen;
+                const QPointF ring = RingCentre(shown, contact, 8);
+                if (QLineF(ring, contact).length() > 0.75)
+                    fault = QStringLiteral("wait %1: the ring at (%2, %3), the contact at (%4, %5)").arg(wait)
+                                .arg(ring.x()).arg(ring.y()).arg(contact.x()).arg(contact.y());
+            }
+            // Highlighted pixels lie on the circle or on the segment's line.
+            const QPointF centre = OnWindow(view.Map(view.scene.centre));
+            const double r = view.scene.radius * view.PixelsPerUnitX();
+            const QLineF line(OnWindow(view.Map(view.scene.lineStart)), OnWindow(view.Map(view.scene.lineEnd)));
+            const QRectF readout = ReadoutBox(view).translated(OnWindow(QPointF(0, 0)));
+            for (int y = 0; y < shown.height() && fault.isEmpty(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QPointF p(x + 0.5, y + 0.5);
+                    if ((shown.pixel(x, y) & 0xffffff) != (HighlightRgb & 0xffffff) || readout.contains(p))
+                        continue;
+                    const double fromCircle = std::abs(QLineF(centre, p).length() - r);
+                    const QPointF d = p - line.p1();
+                    const double fromLine = std::abs(d.x() * line.dy() - d.y() * line.dx()) / line.length();
+                    if (std::min(fromCircle, fromLine) > 2.5) {
+                        fault = QStringLiteral("wait %1: a highlighted pixel at (%2, %3)").arg(wait).arg(x).arg(y);
+                        break;
+                    }
+                }
+        });
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(fault, QString());
+        if (QTest::currentDataTag() == QLatin1String("contact, close"))
+            QVERIFY(ringsSeen > 0);
+        QCOMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
+    }
+
     // The choice of step and the numbers' form, against their definitions.
     void tickSteps_data()
     {
@@ -466,7 +532,8 @@ private slots:
         QCOMPARE(TickLabel(-0.3000000000000001, 0.1), QString(QChar(0x2212)) + QStringLiteral("0.3"));
         QCOMPARE(TickLabel(4e6, 2e6), QStringLiteral("4e6"));
         QCOMPARE(TickLabel(1.2e7, 2e6), QStringLiteral("1.2e7"));
-        QCOMPARE(TickLabel(5e-5, 5e-5), QStringLiteral("5e") + QChar(0x2212) + QStringLiteral("5"));
+        QCOMPARE(TickLabel(5e-8, 5e-8), QStringLiteral("5e") + QChar(0x2212) + QStringLiteral("8"));
+        QCOMPARE(TickLabel(2.99999, 1e-5), QStringLiteral("2.99999"));
         QCOMPARE(TickLabel(0.015, 0.005), QStringLiteral("0.015"));
         QCOMPARE(RoundedNumber(-0.0001, 3), QStringLiteral("0.000"));
     }
