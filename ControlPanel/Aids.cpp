@@ -15,7 +15,7 @@ bool Axes = false;
 bool Explain = false;
 bool Keep = false;
 QPointer<TReadoutAccess> Readout;   // the readout for screen readers, on the plane
-QRectF Painted;                      // what the explanation covered when last marked
+QList<QRectF> Painted;               // what the explanation covered when last marked
 TAidView Last;                       // the view the aids were last marked for
 
 // Keeps the readout for screen readers over the readout's box as the picture is resized.
@@ -41,7 +41,7 @@ void ShowOverlay()
         Draw2D->SetOverlay(nullptr);
     if (Readout && !Explain)
         Readout->hide();
-    Painted = QRectF();
+    Painted.clear();
     Last = TAidView();
     AidsFollowScene();
 }
@@ -110,16 +110,19 @@ void AidsFollowScene()
     if (view.shown != Last.shown || view.kx != Last.kx || view.qx != Last.qx || view.ky != Last.ky
         || view.qy != Last.qy || view.axes != Last.axes || view.explain != Last.explain) {
         Last = view;
-        Painted = QRectF();
+        Painted.clear();
         Draw2D->MarkOverlay(view.shown);
     }
     if (!Explain)
         return;
-    const QRectF area = ExplanationArea(view);
-    Draw2D->MarkOverlay(area | Painted);
-    Painted = area;
+    // Where it was, and where it is now.
+    const TExplanation explanation = ExplanationOf(view);
+    const QList<QRectF> areas = ExplanationAreas(view, explanation);
+    for (const QRectF &area : Painted + areas)
+        Draw2D->MarkOverlay(area);
+    Painted = areas;
     if (Readout) {
-        const QRectF box = ReadoutBox(view);
+        const QRectF box = explanation.readout;
         Readout->setGeometry(box.toAlignedRect());
         Readout->setVisible(!box.isEmpty());
         Readout->SetValue(view.scene.ready ? ReadoutSpoken(view.scene) : QString());

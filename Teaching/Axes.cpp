@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -180,7 +181,19 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
 
 void DrawAxes(QPainter &painter, const TAidView &view, const QRectF &keepClear)
 {
-    const TAxesLayout layout = AxesLayout(view, keepClear);
+    // A roll repaints a little of the picture at every frame, and the layout, which measures
+    // every number it tries, stays the same for the same view: it is kept for the next paint.
+    // Never destroyed: a font must not outlive the application, and this one would.
+    static TAxesLayout &layout = *new TAxesLayout;
+    static std::array<double, 17> laidOutFor{};
+    const std::array<double, 17> key{view.kx, view.qx, view.ky, view.qy, view.pixel, view.origin.x(), view.origin.y(),
+                                     view.shown.x(), view.shown.y(), view.shown.width(), view.shown.height(),
+                                     keepClear.x(), keepClear.y(), keepClear.width(), keepClear.height(),
+                                     double(keepClear.isNull()), painter.device() ? double(painter.device()->logicalDpiY()) : 0};
+    if (key != laidOutFor || layout.stepX == 0) {
+        layout = AxesLayout(view, keepClear);
+        laidOutFor = key;
+    }
     if (layout.stepX == 0)
         return;
     const double s = view.Scale();

@@ -228,24 +228,40 @@ QRectF ReadoutBox(const TAidView &view)
     return ExplanationOf(view).readout;
 }
 
-QRectF ExplanationArea(const TAidView &view)
+QList<QRectF> ExplanationAreas(const TAidView &view, const TExplanation &e)
 {
-    const TExplanation e = ExplanationOf(view);
+    QList<QRectF> areas;
     if (!e.shown)
-        return QRectF();
+        return areas;
     const double s = view.Scale();
     const double reach = (AidStyle::HighlightWidth + AidStyle::ContactRadius + AidStyle::ContactWidth) * s + 2;
-    QRectF area = Reach(QPolygonF{e.pieceShown.p1(), e.pieceShown.p2()}, reach);
+    const auto add = [&](const QRectF &area) {
+        const QRectF on = area & view.shown;
+        if (!on.isEmpty())
+            areas << on;
+    };
+    constexpr int Chunk = 16;   // arc points, about 30 pixels, to a rectangle
     for (const QPolygonF &run : e.arc)
-        area |= Reach(run, reach);
-    area |= QRectF(e.contact, QSizeF()).adjusted(-reach, -reach, reach, reach);
-    area |= e.readout.adjusted(-2, -2, 2, 2);
-    return area & view.shown;
+        for (qsizetype i = 0; i + 1 < run.size(); i += Chunk)
+            add(Reach(run.mid(i, Chunk + 1), reach));
+    if (!e.pieceShown.isNull()) {
+        const int pieces = std::clamp(int(e.pieceShown.length() / 32), 1, 64);
+        for (int i = 0; i < pieces; ++i)
+            add(Reach(QPolygonF{e.pieceShown.pointAt(double(i) / pieces), e.pieceShown.pointAt(double(i + 1) / pieces)},
+                      reach));
+    }
+    add(QRectF(e.contact, QSizeF()).adjusted(-reach, -reach, reach, reach));
+    add(e.readout.adjusted(-2, -2, 2, 2));
+    return areas;
 }
 
 void DrawExplanation(QPainter &painter, const TAidView &view)
 {
-    const TExplanation e = ExplanationOf(view);
+    DrawExplanation(painter, view, ExplanationOf(view));
+}
+
+void DrawExplanation(QPainter &painter, const TAidView &view, const TExplanation &e)
+{
     if (!e.shown)
         return;
     const double s = view.Scale();

@@ -41,10 +41,14 @@ struct TExplanation
 
 TExplanation ExplanationOf(const TAidView &view);
 
-// Everything the explanation paints, for marking what to repaint when it changes.
-QRectF ExplanationArea(const TAidView &view);
+// Everything the explanation paints, for marking what to repaint when it changes: small
+// rectangles along the arc and the piece, about the ring, and the readout, so that a long
+// slanted piece does not mark the empty space about it.
+QList<QRectF> ExplanationAreas(const TAidView &view, const TExplanation &e);
 
 // The readout's box alone; the axes keep clear of it.
 QRectF ReadoutBox(const TAidView &view);
 
+// Draws the explanation, as ExplanationOf(view) lays it out.
+void DrawExplanation(QPainter &painter, const TAidView &view, const TExplanation &e);
 void DrawExplanation(QPainter &painter, const TAidView &view);

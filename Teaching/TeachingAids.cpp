@@ -2,8 +2,9 @@
 
 void DrawAids(QPainter &painter, const TAidView &view)
 {
+    const TExplanation explanation = view.explain ? ExplanationOf(view) : TExplanation();
     if (view.axes)
-        DrawAxes(painter, view, view.explain ? ReadoutBox(view) : QRectF());
+        DrawAxes(painter, view, explanation.readout);
     if (view.explain)
-        DrawExplanation(painter, view);
+        DrawExplanation(painter, view, explanation);
 }

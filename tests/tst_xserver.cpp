@@ -1,12 +1,14 @@
 // Run under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb): the server's own picture of the
 // plane window equals the bitmap, after "Setting" and all through a roll whose segment
 // reaches far beyond the plane; and in a resized window, the bitmap scaled as it is shown.
+// With the teaching aids on, it equals the picture "Copy picture" takes.
 
 #include "ControlPanel.h"
 
 #include "TestSupport.h"
 
 #include <QtTest>
+#include <QAction>
 #include <QGuiApplication>
 #include <QLineEdit>
 
@@ -49,6 +51,30 @@ private slots:
         QVERIFY(waits > 500);
         QCOMPARE(fault, QString());
         QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
+    }
+
+    // The teaching aids, drawn over the picture on the window, are what a copy takes: at every
+    // wait of a roll, and with all of them off again the window shows the bitmap.
+    void aidsAsTaken()
+    {
+        Draw2D->resize(550, 550);
+        QTRY_COMPARE(Shown(Draw2D).size(), QSize(550, 550));
+        panel->EditDelka->setText(QStringLiteral("9.42"));
+        panel->AxesAction->setChecked(true);
+        panel->ExplainAction->setChecked(true);
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
+        QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->PictureTaken()), QString());
+        QString fault;
+        RollByHand(panel, [&](int wait) {
+            const QString m = Mismatch(Shown(Draw2D), Draw2D->PictureTaken());
+            if (!m.isEmpty() && fault.isEmpty())
+                fault = QStringLiteral("wait %1: %2").arg(wait).arg(m);
+        });
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(fault, QString());
+        panel->AxesAction->setChecked(false);
+        panel->ExplainAction->setChecked(false);
+        QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
     }
 
     // Resized, the window shows the bitmap centred and scaled, also through a roll.
