@@ -7,7 +7,7 @@ SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all deps configure build run test bench screenshot sanitize fuzz pedantic package \
-        package-test install uninstall clean
+        package-test install uninstall clean windows-deps windows windows-test
 
 all: build
 
@@ -27,7 +27,11 @@ endef
 deps:
 	$(call install_missing,$(PACKAGES))
 
-configure: deps
+# CMake runs only for a build folder with no cache yet; after that `cmake --build` runs it
+# again by itself whenever a CMakeLists.txt has changed.
+configure: $(BUILD)/CMakeCache.txt
+
+$(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: configure
@@ -114,5 +118,34 @@ fuzz: deps
 	UBSAN_OPTIONS=halt_on_error=1 build-fuzz/fuzz/fuzz_number -max_total_time=$(FUZZ_SECONDS) \
 	  -max_len=20000 build-fuzz/corpus fuzz/corpus
 
+# The Windows program, cross-built with MinGW-w64 and tested under Wine. Qt's base module
+# and giflib are built once from Debian's source packages into WINDOWS_CACHE (about 25
+# minutes on two cores); later runs reuse them. The result is
+# $(WINDOWS_BUILD)/involute-<version>-windows-x64.zip, and an MSI beside it.
+WINDOWS_CACHE ?= /var/cache/involute-windows
+WINDOWS_BUILD ?= build-windows
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine64 zip unzip dpkg-dev ninja-build msitools \
+                    xdotool x11-apps imagemagick
+VERSION = $(shell awk '/^project/ { for (i = 1; i < NF; i++) if ($$i == "VERSION") print $$(i + 1) }' CMakeLists.txt)
+windows-deps: deps
+	$(call install_missing,$(WINDOWS_PACKAGES))
+
+windows: windows-deps
+	windows/build-deps.sh $(WINDOWS_CACHE)
+	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/windows/mingw-w64.cmake \
+	  -DINVOLUTE_WINDOWS_PREFIXES="$(WINDOWS_CACHE)/qt;$(WINDOWS_CACHE)/giflib" \
+	  -DCMAKE_PREFIX_PATH="$(WINDOWS_CACHE)/qt;$(WINDOWS_CACHE)/giflib" \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR="$(CURDIR)/windows/wine-run.sh;$(WINDOWS_CACHE)" \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	windows/package.sh $(WINDOWS_BUILD) $(WINDOWS_CACHE) $(VERSION)
+
+# Every test suite under Wine, then the zip unpacked into a fresh Wine prefix: its files
+# against the Linux build's, and its real windows on a private X server.
+windows-test: windows build
+	windows/test.sh $(WINDOWS_BUILD) $(WINDOWS_CACHE) $(VERSION) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-pedantic
+	rm -rf $(BUILD) build-sanitize build-fuzz build-pedantic $(WINDOWS_BUILD)

@@ -5,14 +5,11 @@
 #include "Scene.h"
 #include "TeachingAids.h"
 
-#include <QBuffer>
-#include <QPainter>
-#include <QPolygonF>
-#include <QRegularExpression>
-#include <QSvgGenerator>
+#include "SvgWriter.h"
+
+#include <QColor>
 
 #include <charconv>
-#include <functional>
 
 namespace {
 
@@ -31,66 +28,60 @@ struct TMapping
     QPointF operator()(THomPoint p) const { return QPointF(kx * p.x + qx, qy - ky * p.y); }
 };
 
-TMapping PlaneMapping() { return TMapping{Draw2D->KX, Draw2D->KY, Draw2D->QX, Draw2D->QY}; }
-
-QPen PlanePen(QColor colour, int width)
-{
-    QPen pen(colour, width);
-    pen.setCapStyle(Qt::SquareCap);   // a pixel line covers both of its end pixels
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
-void DrawSegmentFrame(QPainter &painter, TSegmentFrame frame, const TKeptScene &scene, const TMapping &plane)
-{
-    const THomPoint pen = PenPointOf(frame.A, frame.B, scene.penFactor, scene.radius, scene.abscLength);
-    painter.drawLine(plane(frame.A), plane(frame.B));
-    painter.drawLine(plane(frame.A), plane(pen));
-}
-
-// The circle, the trace and the frames of one scene.
-void DrawScene(QPainter &painter, const TKeptScene &scene, const std::vector<TSegmentFrame> &frames)
+// The circle, the trace and the frames of one scene, as it was drawn.
+void DrawScene(TSvgWriter &svg, const TKeptScene &scene, const std::vector<TSegmentFrame> &frames)
 {
     const TMapping plane{scene.kx, scene.ky, scene.qx, scene.qy};
-    const double radius = scene.radius;
-    const TRGB trace = scene.trace;
-    const std::vector<THomPoint> &path = scene.path;
-    painter.setPen(PlanePen(QColor(Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B), 2));
-    painter.drawEllipse(plane(Centre), plane.kx * radius, plane.ky * radius);
+    svg.Ellipse(plane(Centre), plane.kx * scene.radius, plane.ky * scene.radius,
+                QColor(Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B), 2);
 
-    painter.setPen(PlanePen(QColor(trace.R, trace.G, trace.B), 1));
-    QPolygonF points;
-    points.reserve(qsizetype(path.size()));
-    for (const THomPoint &p : path)
-        points << plane(p);
-    painter.drawPolyline(points);
+    std::vector<QPointF> trace;
+    trace.reserve(scene.path.size());
+    for (const THomPoint &p : scene.path)
+        trace.push_back(plane(p));
+    svg.Polyline(trace, QColor(scene.trace.R, scene.trace.G, scene.trace.B), 1);
 
-    painter.setPen(PlanePen(QColor(0, 200, 0), 2));
-    for (const TSegmentFrame &frame : frames)
-        DrawSegmentFrame(painter, frame, scene, plane);
-}
-
-// What a painter draws, as the inside of an SVG group with the given id.
-QByteArray SvgGroup(const char *id, QSize size, const std::function<void(QPainter &)> &draw)
-{
-    QByteArray out;
-    QBuffer device(&out);
-    device.open(QIODevice::WriteOnly);
-    {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&device);
-        svg.setSize(size);
-        svg.setViewBox(QRectF(QPointF(-0.5, -0.5), QSizeF(size)));
-        QPainter painter(&svg);
-        draw(painter);
+    const QColor frameColour(0, 200, 0);
+    for (const TSegmentFrame &f : frames) {
+        const THomPoint pen = PenPointOf(f.A, f.B, scene.penFactor, scene.radius, scene.abscLength);
+        svg.Line(plane(f.A), plane(f.B), frameColour, 2);
+        svg.Line(plane(f.A), plane(pen), frameColour, 2);
     }
-    // The drawing's own elements lie between the generator's definitions and the end.
-    const qsizetype from = out.indexOf("</defs>");
-    const qsizetype to = out.lastIndexOf("</svg>");
-    if (from < 0 || to < from)
-        return QByteArray();
-    return QByteArray("<g id=\"") + id + "\">\n" + out.mid(from + 7, to - from - 7).trimmed() + "\n</g>\n";
 }
+
+// The teaching aids drawn into the SVG document.
+class TSvgCanvas final : public TAidCanvas
+{
+public:
+    explicit TSvgCanvas(TSvgWriter &svg) : Svg(svg) {}
+
+    void Line(QPointF from, QPointF to, const QColor &colour, double width) override
+    {
+        Svg.Line(from, to, colour, width, true);
+    }
+    void Polyline(const QPolygonF &points, const QColor &colour, double width) override
+    {
+        Svg.Polyline(std::vector<QPointF>(points.begin(), points.end()), colour, width, true);
+    }
+    void Circle(QPointF centre, double radius, const QColor &colour, double width) override
+    {
+        Svg.Ellipse(centre, radius, radius, colour, width);
+    }
+    void Box(const QRectF &box, double, const QColor &fill, const QColor &frame, double frameWidth) override
+    {
+        Svg.FillRect(box, fill);
+        if (frameWidth > 0)
+            Svg.Polyline({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft(), box.topLeft()}, frame,
+                         frameWidth);
+    }
+    void Text(QPointF at, const QString &text, const QColor &colour, const QFont &font) override
+    {
+        Svg.Text(at, text, colour, font.pixelSize());
+    }
+
+private:
+    TSvgWriter &Svg;
+};
 
 } // namespace
 
@@ -117,49 +108,41 @@ QString WriteCsv(const QString &path)
 QByteArray DrawingSvg()
 {
     const QSize size = Draw2D->Bitmap().size();
-    QByteArray out;
-    QBuffer device(&out);
-    device.open(QIODevice::WriteOnly);
-    {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&device);
-        svg.setSize(size);
-        svg.setViewBox(QRectF(QPointF(-0.5, -0.5), QSizeF(size)));
-        svg.setTitle(QStringLiteral("Involute"));
-        svg.setDescription(QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
-        QPainter painter(&svg);
-        painter.fillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), Qt::white);
-        painter.setBrush(Qt::NoBrush);
+    TSvgWriter svg(size, QStringLiteral("Involute"),
+                   QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
+    svg.FillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), Qt::white);
 
-        // Scenes kept beside this one, each as it was drawn.
-        for (const TKeptScene &kept : KeptScenes())
-            DrawScene(painter, kept, kept.standing);
-        // This scene as the plane draws it now, with the mapping it has now.
-        const TMapping now = PlaneMapping();
-        std::vector<TSegmentFrame> frames = StandingFrames();
-        frames.push_back(TSegmentFrame{LineStart, LineEnd});
-        DrawScene(painter, TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, now.kx, now.ky, now.qx, now.qy, PenPath(), {}},
-                  frames);
-    }
-    // The generator gives the size in millimetres, which no number of its decimals turns back
-    // into exactly 550 pixels (a viewer draws 551); it is given in pixels instead.
-    static const QRegularExpression millimetres(QStringLiteral("^<svg width=\"[0-9.]+mm\" height=\"[0-9.]+mm\""),
-                                                QRegularExpression::MultilineOption);
-    QString text = QString::fromUtf8(out);
-    text.replace(millimetres, QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()));
-    QByteArray drawing = text.toUtf8();
+    // Scenes kept beside this one, each as it was drawn.
+    for (const TKeptScene &kept : KeptScenes())
+        DrawScene(svg, kept, kept.standing);
+
+    // This scene with the mapping the plane has now: the frames left standing, and the
+    // segment where it stands now, unless that is where the last frame was left (after a
+    // roll, or before one), which is drawn already.
+    std::vector<TSegmentFrame> frames = StandingFrames();
+    const TSegmentFrame now{LineStart, LineEnd};
+    const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
+    if (frames.empty() || !same(frames.back().A, now.A) || !same(frames.back().B, now.B))
+        frames.push_back(now);
+    DrawScene(svg, TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, Draw2D->KX, Draw2D->KY, Draw2D->QX, Draw2D->QY, PenPath(), {}},
+              frames);
 
     // The teaching aids shown on the plane, each in a group of its own that an editor can
     // delete whole.
     const TAidView view = AidViewOfPixels();
-    QByteArray aids;
-    if (view.axes)
-        aids += SvgGroup("axes", size, [&](QPainter &p) { DrawAxes(p, view, view.explain ? ReadoutBox(view) : QRectF()); });
-    if (view.explain)
-        aids += SvgGroup("explain", size, [&](QPainter &p) { DrawExplanation(p, view); });
-    if (!aids.isEmpty())
-        drawing.insert(drawing.lastIndexOf("</svg>"), aids);
-    return drawing;
+    const TExplanation explanation = view.explain ? ExplanationOf(view) : TExplanation();
+    TSvgCanvas canvas(svg);
+    if (view.axes) {
+        svg.BeginGroup(QStringLiteral("axes"));
+        DrawAxes(canvas, view, explanation.readout);
+        svg.EndGroup();
+    }
+    if (view.explain) {
+        svg.BeginGroup(QStringLiteral("explain"));
+        DrawExplanation(canvas, view, explanation);
+        svg.EndGroup();
+    }
+    return svg.Finish();
 }
 
 QString WriteSvg(const QString &path)

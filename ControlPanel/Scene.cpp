@@ -31,6 +31,14 @@ bool Moved = false;                     // a roll has started or a step been tak
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
 
+// Adds a frame to a record, unless it is the last one there already.
+void RecordIn(std::vector<TSegmentFrame> &frames, THomPoint A, THomPoint B)
+{
+    const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
+    if (frames.empty() || !same(frames.back().A, A) || !same(frames.back().B, B))
+        frames.push_back(TSegmentFrame{A, B});
+}
+
 } // namespace
 
 void SetUpScene(bool keepTraces)
@@ -41,7 +49,7 @@ void SetUpScene(bool keepTraces)
         if (!Standing.empty()) {
             This.path = Path;
             This.standing = Standing;
-            This.standing.push_back(TSegmentFrame{LineStart, LineEnd});
+            RecordIn(This.standing, LineStart, LineEnd);
             Kept.push_back(std::move(This));
         }
         if (Path.size() > 1)
@@ -137,9 +145,7 @@ void RecordPen(THomPoint p)
 
 void RecordStandingFrame(THomPoint A, THomPoint B)
 {
-    const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
-    if (Standing.empty() || !same(Standing.back().A, A) || !same(Standing.back().B, B))
-        Standing.push_back(TSegmentFrame{A, B});
+    RecordIn(Standing, A, B);
 }
 
 const std::vector<TKeptScene> &KeptScenes() { return Kept; }

@@ -2,7 +2,6 @@
 #include "AidStyle.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -179,17 +178,17 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
     return layout;
 }
 
-void DrawAxes(QPainter &painter, const TAidView &view, const QRectF &keepClear)
+void DrawAxes(TAidCanvas &canvas, const TAidView &view, const QRectF &keepClear)
 {
     // A roll repaints a little of the picture at every frame, and the layout, which measures
     // every number it tries, stays the same for the same view: it is kept for the next paint.
     // Never destroyed: a font must not outlive the application, and this one would.
     static TAxesLayout &layout = *new TAxesLayout;
-    static std::array<double, 17> laidOutFor{};
-    const std::array<double, 17> key{view.kx, view.qx, view.ky, view.qy, view.pixel, view.origin.x(), view.origin.y(),
+    static std::array<double, 16> laidOutFor{};
+    const std::array<double, 16> key{view.kx, view.qx, view.ky, view.qy, view.pixel, view.origin.x(), view.origin.y(),
                                      view.shown.x(), view.shown.y(), view.shown.width(), view.shown.height(),
                                      keepClear.x(), keepClear.y(), keepClear.width(), keepClear.height(),
-                                     double(keepClear.isNull()), painter.device() ? double(painter.device()->logicalDpiY()) : 0};
+                                     double(keepClear.isNull())};
     if (key != laidOutFor || layout.stepX == 0) {
         layout = AxesLayout(view, keepClear);
         laidOutFor = key;
@@ -201,40 +200,25 @@ void DrawAxes(QPainter &painter, const TAidView &view, const QRectF &keepClear)
     // A straight line one picture pixel wide (more, at a larger picture) centred on a pixel's
     // centre covers whole pixels: crisp at any size.
     const double width = std::max(1.0, view.pixel * std::max(1.0, std::round(s / view.pixel)));
-    painter.save();
-    painter.setClipRect(shown, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    QPen grid(AidStyle::Grid(), width);
-    grid.setCapStyle(Qt::FlatCap);
-    painter.setPen(grid);
     for (double x : layout.atX)
         if (x != layout.axisX)
-            painter.drawLine(QPointF(x, shown.top()), QPointF(x, shown.bottom()));
+            canvas.Line(QPointF(x, shown.top()), QPointF(x, shown.bottom()), AidStyle::Grid(), width);
     for (double y : layout.atY)
         if (y != layout.axisY)
-            painter.drawLine(QPointF(shown.left(), y), QPointF(shown.right(), y));
+            canvas.Line(QPointF(shown.left(), y), QPointF(shown.right(), y), AidStyle::Grid(), width);
 
-    QPen ink(AidStyle::Ink(), width);
-    ink.setCapStyle(Qt::FlatCap);
-    painter.setPen(ink);
-    painter.drawLine(QPointF(shown.left(), layout.axisY), QPointF(shown.right(), layout.axisY));
-    painter.drawLine(QPointF(layout.axisX, shown.top()), QPointF(layout.axisX, shown.bottom()));
+    canvas.Line(QPointF(shown.left(), layout.axisY), QPointF(shown.right(), layout.axisY), AidStyle::Ink(), width);
+    canvas.Line(QPointF(layout.axisX, shown.top()), QPointF(layout.axisX, shown.bottom()), AidStyle::Ink(), width);
     const double tick = AidStyle::TickHalf * s;
     for (double x : layout.atX)
-        painter.drawLine(QPointF(x, layout.axisY - tick), QPointF(x, layout.axisY + tick));
+        canvas.Line(QPointF(x, layout.axisY - tick), QPointF(x, layout.axisY + tick), AidStyle::Ink(), width);
     for (double y : layout.atY)
-        painter.drawLine(QPointF(layout.axisX - tick, y), QPointF(layout.axisX + tick, y));
+        canvas.Line(QPointF(layout.axisX - tick, y), QPointF(layout.axisX + tick, y), AidStyle::Ink(), width);
 
-    painter.setFont(layout.font);
+    const QFontMetricsF metrics(layout.font);
     for (const TAxisLabel &label : layout.labels) {
-        const QRectF backing = label.box.adjusted(-1.5 * s, 0, 1.5 * s, 0);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AidStyle::Backing());
-        painter.drawRoundedRect(backing, 2 * s, 2 * s);
-        painter.setPen(AidStyle::Ink());
-        painter.drawText(label.box, Qt::AlignCenter, label.text);
+        canvas.Box(label.box.adjusted(-1.5 * s, 0, 1.5 * s, 0), 2 * s, AidStyle::Backing(), QColor(), 0);
+        canvas.Text(QPointF(label.box.left(), label.box.top() + metrics.ascent()), label.text, AidStyle::Ink(), layout.font);
     }
-    painter.restore();
 }

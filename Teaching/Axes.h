@@ -5,14 +5,13 @@
 // smallest such step whose numbers stand apart; an axis whose line is off the picture sits at
 // the picture's edge.
 
+#include "AidCanvas.h"
 #include "AidView.h"
 
 #include <QFont>
 #include <QString>
 
 #include <vector>
-
-class QPainter;
 
 struct TAxisLabel
 {
@@ -43,4 +42,4 @@ QString TickLabel(double value, double step);
 // The layout for a view; nothing is placed where keepClear lies (the readout, for one).
 TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear = QRectF());
 
-void DrawAxes(QPainter &painter, const TAidView &view, const QRectF &keepClear = QRectF());
+void DrawAxes(TAidCanvas &canvas, const TAidView &view, const QRectF &keepClear = QRectF());

@@ -2,7 +2,6 @@
 #include "AidStyle.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -255,52 +254,31 @@ QList<QRectF> ExplanationAreas(const TAidView &view, const TExplanation &e)
     return areas;
 }
 
-void DrawExplanation(QPainter &painter, const TAidView &view)
-{
-    DrawExplanation(painter, view, ExplanationOf(view));
-}
-
-void DrawExplanation(QPainter &painter, const TAidView &view, const TExplanation &e)
+void DrawExplanation(TAidCanvas &canvas, const TAidView &view, const TExplanation &e)
 {
     if (!e.shown)
         return;
     const double s = view.Scale();
-    painter.save();
-    painter.setClipRect(view.shown, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-
-    // Flat ends: each highlight ends exactly where its length does.
-    QPen highlight(AidStyle::Highlight(), AidStyle::HighlightWidth * s);
-    highlight.setCapStyle(Qt::FlatCap);
-    highlight.setJoinStyle(Qt::RoundJoin);
+    const double width = AidStyle::HighlightWidth * s;
     // A ring about the contact point, under the highlights, which meet there and show whole.
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(AidStyle::Contact(), AidStyle::ContactWidth * s));
     if (NearPicture(view).contains(e.contact))
-        painter.drawEllipse(e.contact, AidStyle::ContactRadius * s, AidStyle::ContactRadius * s);
-    painter.setPen(highlight);
+        canvas.Circle(e.contact, AidStyle::ContactRadius * s, AidStyle::Contact(), AidStyle::ContactWidth * s);
     if (view.scene.turn != 0)
         for (const QPolygonF &run : e.arc)
-            painter.drawPolyline(run);
+            canvas.Polyline(run, AidStyle::Highlight(), width);
     if (!e.pieceShown.isNull() && e.pieceShown.length() > 0)
-        painter.drawLine(e.pieceShown);
+        canvas.Line(e.pieceShown.p1(), e.pieceShown.p2(), AidStyle::Highlight(), width);
 
     const QRectF box = e.readout;
-    painter.setPen(QPen(AidStyle::Frame(), 1 * s));
-    painter.setBrush(AidStyle::Backing());
-    painter.drawRoundedRect(box, 3 * s, 3 * s);
+    canvas.Box(box, 3 * s, AidStyle::Backing(), AidStyle::Frame(), 1 * s);
     const QFont font = ReadoutFont(view);
     const QFontMetricsF metrics(font);
     const double pad = 6 * s;
     const double left = box.left() + pad + SwatchRoom(view);
-    painter.setFont(font);
-    painter.setPen(AidStyle::Ink());
     for (int i = 0; i < e.lines.size(); ++i)
-        painter.drawText(QPointF(left, box.top() + pad + i * metrics.lineSpacing() + metrics.ascent()), e.lines[i]);
+        canvas.Text(QPointF(left, box.top() + pad + i * metrics.lineSpacing() + metrics.ascent()), e.lines[i],
+                    AidStyle::Ink(), font);
     // R·φ is the length of both highlighted pieces: a swatch of their colour beside it.
     const double y = box.top() + pad + metrics.lineSpacing() + metrics.ascent() - metrics.xHeight() / 2;
-    painter.setPen(highlight);
-    painter.drawLine(QPointF(box.left() + pad, y), QPointF(left - 5 * s, y));
-    painter.restore();
+    canvas.Line(QPointF(box.left() + pad, y), QPointF(left - 5 * s, y), AidStyle::Highlight(), width);
 }

@@ -6,13 +6,12 @@
 // (its first end, in a roll that starts from "Setting"), both in one highlight colour; and a
 // readout of the turned angle φ, the rolled length R·φ and the pen's position.
 
+#include "AidCanvas.h"
 #include "AidView.h"
 
 #include <QLineF>
 #include <QPolygonF>
 #include <QStringList>
-
-class QPainter;
 
 // Where the segment's line touches the circle: the foot of the perpendicular from the centre.
 QPointF ContactPoint(const TAidScene &scene);
@@ -50,5 +49,4 @@ QList<QRectF> ExplanationAreas(const TAidView &view, const TExplanation &e);
 QRectF ReadoutBox(const TAidView &view);
 
 // Draws the explanation, as ExplanationOf(view) lays it out.
-void DrawExplanation(QPainter &painter, const TAidView &view, const TExplanation &e);
-void DrawExplanation(QPainter &painter, const TAidView &view);
+void DrawExplanation(TAidCanvas &canvas, const TAidView &view, const TExplanation &e);

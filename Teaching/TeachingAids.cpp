@@ -2,9 +2,10 @@
 
 void DrawAids(QPainter &painter, const TAidView &view)
 {
+    TPainterCanvas canvas(painter, view.shown);
     const TExplanation explanation = view.explain ? ExplanationOf(view) : TExplanation();
     if (view.axes)
-        DrawAxes(painter, view, explanation.readout);
+        DrawAxes(canvas, view, explanation.readout);
     if (view.explain)
-        DrawExplanation(painter, view, explanation);
+        DrawExplanation(canvas, view, explanation);
 }

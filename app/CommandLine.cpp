@@ -60,7 +60,7 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     for (const TFieldOption &o : FieldOptions)
         parser.addOption(QCommandLineOption(o.names, QString::fromUtf8(o.description), QStringLiteral("number")));
     const QCommandLineOption speed(QStringLiteral("speed"),
-        QStringLiteral("The speed slider, 1 (a frame every 40 ms) to 10 (every 400 ms)."), QStringLiteral("1..10"));
+        QStringLiteral("The pace, 1 (slowest: a frame every 400 ms) to 10 (fastest: every 40 ms)."), QStringLiteral("1..10"));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Render the plane's picture to a PNG file."), QStringLiteral("file"));
     const QCommandLineOption svg(QStringLiteral("svg"), QStringLiteral("Render the drawing to an SVG file."), QStringLiteral("file"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Render the pen's path to a CSV file."), QStringLiteral("file"));
@@ -184,8 +184,10 @@ QString FillPanel(TControl_Panel &panel, const TCommandLine &line)
             for (const auto &[name, text] : scene)
                 if (auto *field = panel.findChild<QLineEdit *>(name))
                     field->setText(text);
+    // The slider's value is the wait between frames in tenths of its range, so a higher
+    // value is slower; on the command line a higher speed is faster, as everyone reads it.
     if (line.speed)
-        panel.TrackBar1->setValue(line.speed);
+        panel.TrackBar1->setValue(panel.TrackBar1->maximum() + panel.TrackBar1->minimum() - line.speed);
     panel.AxesAction->setChecked(line.axes);
     panel.ExplainAction->setChecked(line.explain);
     panel.KeepTracesAction->setChecked(line.keepTraces);

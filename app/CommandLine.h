@@ -16,7 +16,7 @@ struct TCommandLine
     TKind kind = TKind::Run;
     QString text;                        // the help, the version, or what is wrong (one line)
     QList<QPair<QString, QString>> fields;   // the panel's field by name, and its text
-    int speed = 0;                       // the slider, 1..10; 0 leaves it as it is
+    int speed = 0;                       // the pace, 1 (slowest) ..10 (fastest); 0 leaves the slider
     bool axes = false, explain = false, keepTraces = false;   // teaching aids turned on
     TRenderJob job;                      // for Render
 };

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 #include "ControlPanel.h"
+#include "Messages.h"
+#include "Platform.h"
 
 #include <QApplication>
 
@@ -9,6 +11,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("involute"));
     QCoreApplication::setApplicationVersion(QStringLiteral(INVOLUTE_VERSION));
+    UseParentConsole();
+    InstallMessageFilter();
     TCommandLine line;
     {
         // Read before the window system is opened, so that --help, --version and bad
@@ -29,10 +33,16 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         break;
     case TCommandLine::TKind::Run:
+        if (!DisplayNamed()) {
+            ReportNoDisplay();
+            return 1;
+        }
+        OpeningDisplay(true);
         break;
     }
 
     QApplication app(argc, argv);
+    OpeningDisplay(false);
     // No display name is set: Qt would append it to every window title ("Control panel —
     // Involute"). The desktop file name ties the windows to the menu entry on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.involute.Involute"));

@@ -3,6 +3,7 @@
 // Small helpers shared by the test suites.
 
 #include "ControlPanel.h"
+#include "FaultReport.h"
 #include "FloatFault.h"
 #include "HomTypes.h"
 
@@ -13,9 +14,13 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#ifdef INVOLUTE_SVG_RENDERER
+#include <QSvgRenderer>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +158,31 @@ inline int RollByHand(TControl_Panel *panel, const std::function<void(int)> &atW
     return waits;
 }
 
+// The SVG file drawn by Qt's SVG renderer at its own size over white, and its view box; a
+// null image where the renderer is not built (the Windows build has no Qt SVG) or the file
+// is not valid SVG, with why saying which.
+inline QImage RenderedSvg(const QString &file, QRectF *viewBox, QString *why)
+{
+#ifdef INVOLUTE_SVG_RENDERER
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid()) {
+        *why = QStringLiteral("not valid SVG");
+        return QImage();
+    }
+    *viewBox = renderer.viewBoxF();
+    QImage drawn(renderer.defaultSize(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    return drawn;
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(viewBox);
+    *why = QStringLiteral("Qt SVG is not part of this build, so SVG files are not drawn back");
+    return QImage();
+#endif
+}
+
 // Where rolling without slipping puts the pen: on a circle of radius R about the origin, a
 // tangent turned by φ since it lay on x = R touches it at R·n, n = (cos φ, sin φ), with
 // direction u = (−sin φ, cos φ); the pen, d out from the tangent's first end, stands at
@@ -182,3 +212,32 @@ inline double DistanceTo(QPointF p, const std::vector<QPointF> &points)
         best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
     return best;
 }
+
+// What every suite that drives the windows starts from: the application's name (fault boxes
+// are titled by it), fault reports collected instead of shown, and a fresh panel whose plane
+// window is on screen before each test.
+struct TPanelFixture
+{
+    TControl_Panel *panel = nullptr;
+    QStringList reports;
+
+    void StartSuite()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
+        SetFaultSink([this](const QString &text) { reports << text; });
+    }
+
+    // A new panel, and whether its plane came on screen.
+    bool OpenPanel()
+    {
+        reports.clear();
+        panel = new TControl_Panel;
+        return QTest::qWaitForWindowExposed(Draw2D);
+    }
+
+    void ClosePanel()
+    {
+        delete panel;
+        panel = nullptr;
+    }
+};

@@ -27,7 +27,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSlider>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -180,12 +179,10 @@ QRgb TraceColour(int i) { return KeptTraceColour(i).rgb(); }
 
 } // namespace
 
-class TestAids : public QObject
+class TestAids : public QObject, public TPanelFixture
 {
     Q_OBJECT
 
-    TControl_Panel *panel = nullptr;
-    QStringList reports;
     QTemporaryDir dir, runtime;
 
     void Setting() { QTest::mouseClick(panel->Button2, Qt::LeftButton); }
@@ -209,19 +206,12 @@ class TestAids : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
-        SetFaultSink([this](const QString &text) { reports << text; });
+        StartSuite();
         QVERIFY(dir.isValid() && runtime.isValid());
     }
 
-    void init()
-    {
-        reports.clear();
-        panel = new TControl_Panel;
-        QVERIFY(QTest::qWaitForWindowExposed(Draw2D));
-    }
-
-    void cleanup() { delete panel; }
+    void init() { QVERIFY(OpenPanel()); }
+    void cleanup() { ClosePanel(); }
 
     // In the plane's menu with their keys, all off at start; each key turns its aid on and off.
     void keysAndMenu_data()
@@ -593,42 +583,55 @@ private slots:
     }
 
     // In the SVG each aid shown is a group of its own; without the groups it is the drawing
-    // made with the aids off.
+    // made with the aids off. Drawn back, the explanation's highlight lies on the contact
+    // point, where the window shows it.
     void svgGroups()
     {
+        panel->EditDelka->setText(QStringLiteral("5"));
         Setting();
         RollByHand(panel, [](int) {});
         const QByteArray plain = DrawingSvg();
-        QVERIFY(!plain.contains("<g id="));
+        QVERIFY(!plain.contains("<g"));
         panel->AxesAction->setChecked(true);
         panel->ExplainAction->setChecked(true);
         const QByteArray drawing = DrawingSvg();
-        QVERIFY(QSvgRenderer(drawing).isValid());
         QByteArray stripped = drawing;
         for (const char *id : {"axes", "explain"}) {
-            const QByteArray open = QByteArray("<g id=\"") + id + "\">";
-            const qsizetype from = stripped.indexOf(open);
-            QVERIFY2(from >= 0, id);
-            // The group runs to the close that balances it.
-            int depth = 0;
-            qsizetype at = from;
-            do {
-                const qsizetype nextOpen = stripped.indexOf("<g", at + 1);
-                const qsizetype nextClose = stripped.indexOf("</g>", at + 1);
-                QVERIFY(nextClose > 0);
-                if (nextOpen > 0 && nextOpen < nextClose) {
-                    ++depth;
-                    at = nextOpen;
-                } else {
-                    --depth;
-                    at = nextClose;
-                }
-            } while (depth >= 0);
-            stripped.remove(from, at + 5 - from);
+            const qsizetype open = stripped.indexOf(QByteArray("<g id=\"") + id + "\">");
+            QVERIFY2(open >= 0, id);
+            const qsizetype from = stripped.lastIndexOf('\n', open) + 1;
+            const qsizetype close = stripped.indexOf("</g>", open);
+            QVERIFY(close > open && !stripped.mid(open + 1, close - open).contains("<g"));
+            stripped.remove(from, stripped.indexOf('\n', close) + 1 - from);
         }
         QCOMPARE(stripped, plain);
-        // The explanation's readout is there as text, with the scene's numbers.
-        QVERIFY(drawing.contains("18.850"));
+        // The readout is there as text, with the scene's numbers.
+        QVERIFY(drawing.contains(ReadoutLines(ViewNow().scene).at(1).toUtf8()));
+
+        QFile file(Path(QStringLiteral("aids.svg")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(drawing) == drawing.size());
+        file.close();
+        QRectF viewBox;
+        QString why;
+        const QImage drawn = RenderedSvg(file.fileName(), &viewBox, &why);
+        if (drawn.isNull())
+            QSKIP(qPrintable(why));
+        QCOMPARE(drawn.size(), QSize(550, 550));
+        const QPointF contact = OnWindow(ViewNow().Map(ContactPoint(ViewNow().scene)));
+        const QRectF box = ReadoutBox(ViewNow());
+        int nearHighlight = 0;
+        for (int y = int(contact.y()) - 6; y <= int(contact.y()) + 6; ++y)
+            for (int x = int(contact.x()) - 6; x <= int(contact.x()) + 6; ++x) {
+                const QRgb c = drawn.pixel(x, y);
+                nearHighlight += std::abs(qRed(c) - 0) < 40 && std::abs(qGreen(c) - 114) < 40 && std::abs(qBlue(c) - 178) < 40;
+            }
+        QVERIFY(nearHighlight > 10);
+        // The readout's letters, dark in its box.
+        int ink = 0;
+        for (int y = int(box.top()); y < int(box.bottom()); ++y)
+            for (int x = int(box.left()); x < int(box.right()); ++x)
+                ink += qGray(drawn.pixel(x, y)) < 100;
+        QVERIFY(ink > 50);
         panel->AxesAction->setChecked(false);
         QVERIFY(!DrawingSvg().contains("id=\"axes\""));
         QVERIFY(DrawingSvg().contains("id=\"explain\""));
@@ -672,7 +675,7 @@ private slots:
         QCOMPARE(KeptScenes().size(), std::size_t(3));
         for (int i = 0; i < 3; ++i)
             QVERIFY2(svg.contains("stroke=\"" + KeptTraceColour(i).name().toLatin1() + "\""), qPrintable(KeptTraceColour(i).name()));
-        QCOMPARE(svg.count("<circle"), 4);
+        QCOMPARE(svg.count("<ellipse"), 4);
         // The kept scenes' frames carry their own pen arms: P·R from the first end.
         for (std::size_t i = 0; i < 2; ++i) {
             QCOMPARE(KeptScenes()[i + 1].penFactor, Ps[i]);

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSlider>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <numbers>
@@ -27,14 +26,18 @@ struct TRun
     QByteArray out, err;
 };
 
-// The program with these arguments and no display at all.
-TRun Run(const QStringList &arguments, const QString &runtimeDir)
+// The program with these arguments and no display at all; with no runtime folder, when
+// runtimeDir is empty, as a root user has none; with variables set as in more.
+TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QString, QString> &more = {})
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
         env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    if (!runtimeDir.isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    for (auto i = more.cbegin(); i != more.cend(); ++i)
+        env.insert(i.key(), i.value());
     child.setProcessEnvironment(env);
     child.start(QStringLiteral(INVOLUTE_BINARY), arguments);
     TRun run;
@@ -153,11 +156,69 @@ private slots:
         QCOMPARE(old.readAll(), QByteArray("old"));
     }
 
-    // The default figure, every output at once, at the slider's third notch (120 ms a frame).
+    // Without a display the windows cannot open: the program says so, names what works
+    // without one, and exits with 1, whether no display is named or the one named is not there.
+    void noDisplay_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::newRow("none named") << QString();
+        QTest::newRow("named, absent") << QStringLiteral(":97");
+    }
+
+    void noDisplay()
+    {
+        QFETCH(QString, display);
+        QMap<QString, QString> more;
+        if (!display.isEmpty())
+            more.insert(QStringLiteral("DISPLAY"), display);
+        const TRun run = Run({"-R", "2"}, runtime.path(), more);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.endsWith("involute: no display found, and the windows need one. Without a display, --png, "
+                                  "--gif, --svg and --csv render the figure to files.\n"),
+                 run.err.constData());
+    }
+
+    // A headless run prints nothing of its own when all goes well, even as a user with no
+    // runtime folder (root), for which Qt would warn; a fault is still printed.
+    void quietHeadless()
+    {
+        TRun run = Run({"--png", Path("q.png"), "--csv", Path("q.csv")}, QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray());
+        run = Run({"--png", Path("q.png"), "-R", "0"}, QString());
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.err.contains("Floating point division by zero."));
+    }
+
+    // --speed reads as everyone reads it: 10 is the fastest pace, 1 the slowest. The set-up
+    // alone makes a one-picture GIF shown for one frame's time.
+    void speedIsPace_data()
+    {
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<int>("milliseconds");
+        QTest::newRow("slowest") << "1" << 400;
+        QTest::newRow("middle") << "4" << 280;
+        QTest::newRow("fastest") << "10" << 40;
+    }
+
+    void speedIsPace()
+    {
+        QFETCH(QString, speed);
+        QFETCH(int, milliseconds);
+        const TRun run = Run({"--gif", Path("s.gif"), "--rolls", "0", "--speed", speed}, runtime.path());
+        QCOMPARE(run.status, 0);
+        QImageReader gif(Path("s.gif"), "gif");
+        QImage frame;
+        QVERIFY(gif.read(&frame));
+        QCOMPARE(gif.nextImageDelay(), milliseconds);
+    }
+
+    // The default figure, every output at once, at the eighth pace (120 ms a frame).
     void renderAll()
     {
         const TRun run = Run({"--png", Path("f.png"), "--svg", Path("f.svg"), "--csv", Path("f.csv"),
-                              "--gif", Path("f.gif"), "--speed", "3"},
+                              "--gif", Path("f.gif"), "--speed", "8"},
                              runtime.path());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
@@ -193,9 +254,13 @@ private slots:
         QCOMPARE(rows.size(), 121);
         for (int k = 0; k < rows.size(); ++k)
             QVERIFY(QLineF(QPointF(rows[k][1], rows[k][2]), PenAt(3, 0, k * Pi / 60)).length() <= 1e-9 * 22);
-        QSvgRenderer svg(Path("f.svg"));
-        QVERIFY(svg.isValid());
-        QCOMPARE(svg.defaultSize(), QSize(550, 550));
+        QRectF viewBox;
+        QString why;
+        const QImage svg = RenderedSvg(Path("f.svg"), &viewBox, &why);
+        if (svg.isNull() && why.startsWith(QLatin1String("Qt SVG")))
+            QSKIP(qPrintable(why));
+        QVERIFY2(!svg.isNull(), qPrintable(why));
+        QCOMPARE(svg.size(), QSize(550, 550));
     }
 
     // Every field from the options: the window x from -10 to 10 with y from -10 (27.5 pixels
@@ -261,7 +326,7 @@ private slots:
         TControl_Panel panel;
         QCOMPARE(FillPanel(panel, line), QString());
         QCOMPARE(panel.findChild<QLineEdit *>(field)->text(), text);
-        QCOMPARE(panel.TrackBar1->value(), 7);
+        QCOMPARE(panel.TrackBar1->value(), 4);   // speed 7 of 10 is the slider's fourth notch
         // A scale field given: the upper y follows, as when leaving the field.
         const double width = ReadNumber(panel.EditX2->text()) - ReadNumber(panel.EditX1->text());
         QCOMPARE(panel.EditY2->text(), field.startsWith(QLatin1String("EditX")) || field == QLatin1String("EditY1")

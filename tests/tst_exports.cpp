@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -22,8 +21,12 @@
 #include <cmath>
 #include <csignal>
 #include <numbers>
+#ifdef Q_OS_WIN
+#include <QtCore/qt_windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -88,14 +91,78 @@ QStringList FilesIn(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
+// Sets up a place where writing a file of the kind `what` fails in the way `where` names,
+// and returns the path to write, with the reason the report must give (empty: any), or
+// why this system has no such place. restore undoes what the set-up changed, and removes
+// what it made.
+struct TFailingWrite
+{
+    QString target, reason, skip;
+    std::function<void()> restore = [] {};
+};
+
+TFailingWrite FailingWrite(const QString &where, const QString &what, const QString &dir, const QTemporaryDir &locked)
+{
+    TFailingWrite f;
+#ifdef Q_OS_WIN
+    if (where == QLatin1String("folder")) {
+        // A folder cannot be locked by its mode; a file in place of the folder stops the write.
+        QFile blocker(locked.filePath(QStringLiteral("not a folder")));
+        blocker.open(QIODevice::WriteOnly);
+        f.target = blocker.fileName() + QStringLiteral("/figure.") + what;
+        f.restore = [name = blocker.fileName()] { QFile::remove(name); };
+    } else if (where == QLatin1String("read-only")) {
+        f.target = dir + QStringLiteral("/read-only.") + what;
+        QFile file(f.target);
+        file.open(QIODevice::WriteOnly);
+        file.write("kept\n");
+        file.close();
+        SetFileAttributesW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(f.target).utf16()),
+                           FILE_ATTRIBUTE_READONLY);
+        f.restore = [target = f.target] {
+            SetFileAttributesW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
+                               FILE_ATTRIBUTE_NORMAL);
+            QFile::remove(target);
+        };
+    } else {
+        f.skip = QStringLiteral("Windows has no device that is always full and no limit on a file's size");
+    }
+#else
+    if (where == QLatin1String("folder")) {
+        // The superuser writes into any folder whatever its mode, but never into sysfs.
+        if (geteuid() == 0) {
+            f.target = QStringLiteral("/sys/involute-test.") + what;
+        } else {
+            QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner);
+            f.target = locked.filePath(QStringLiteral("figure.") + what);
+        }
+    } else if (where == QLatin1String("/dev/full")) {
+        f.target = where;
+        f.reason = QStringLiteral("No space left on device");
+    } else if (where == QLatin1String("limit")) {
+        // The file may grow to 100 bytes only: the write fails part way.
+        f.target = dir + QStringLiteral("/old.") + what;
+        f.reason = QStringLiteral("File too large");
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit small = before;
+        small.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &small);
+        f.restore = [before] { setrlimit(RLIMIT_FSIZE, &before); };
+    } else {
+        f.skip = QStringLiteral("a read-only file is written over by replacing it on Linux, as a folder allows");
+    }
+#endif
+    return f;
+}
+
 } // namespace
 
-class TestExports : public QObject
+class TestExports : public QObject, public TPanelFixture
 {
     Q_OBJECT
 
-    TControl_Panel *panel = nullptr;
-    QStringList reports;
     QTemporaryDir dir;
 
     QString Path(const QString &name) const { return dir.filePath(name); }
@@ -130,21 +197,18 @@ class TestExports : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
-        SetFaultSink([this](const QString &text) { reports << text; });
+        StartSuite();
         QVERIFY(dir.isValid());
     }
 
     void init()
     {
-        reports.clear();
-        panel = new TControl_Panel;
-        QVERIFY(QTest::qWaitForWindowExposed(Draw2D));
+        QVERIFY(OpenPanel());
     }
 
     void cleanup()
     {
-        delete panel;
+        ClosePanel();
         for (const QString &name : FilesIn(dir.path()))
             QFile::remove(Path(name));
     }
@@ -255,14 +319,10 @@ private slots:
         QVERIFY(reports.isEmpty());
         const QString file = Path(QStringLiteral("drawing.svg"));
 
-        QSvgRenderer renderer(file);
-        QVERIFY(renderer.isValid());
-        QCOMPARE(renderer.viewBoxF(), QRectF(-0.5, -0.5, 550, 550));
-        QCOMPARE(renderer.defaultSize(), QSize(550, 550));
-
+        // The path's points are the plane's own pixel coordinates: no group moves them.
         QString transform;
         const QList<QPointF> points = PolylinePoints(file, &transform);
-        QCOMPARE(transform, QStringLiteral("matrix(1,0,0,1,0,0)"));
+        QCOMPARE(transform, QString());
         QCOMPARE(points.size(), 120 * rolls + 1);
         for (int k = 0; k < points.size(); ++k)
             QVERIFY2(QLineF(points[k], ToPlane(PenAt(3, 3 * P, k * Pi / 60))).length() <= 0.01, qPrintable(QString::number(k)));
@@ -270,11 +330,14 @@ private slots:
         // Rendered at the plane's size, it covers what the plane shows and shows nothing else,
         // but for the trace's pieces that leave the plane: the plane drops them whole, while the
         // drawing keeps its path in one piece up to the edge. None is longer than 30 pixels.
-        QImage drawn(550, 550, QImage::Format_RGB32);
-        drawn.fill(Qt::white);
-        QPainter painter(&drawn);
-        renderer.render(&painter);
-        painter.end();
+        QRectF viewBox;
+        QString why;
+        const QImage drawn = RenderedSvg(file, &viewBox, &why);
+        if (drawn.isNull() && why.startsWith(QLatin1String("Qt SVG")))
+            QSKIP(qPrintable(why));
+        QVERIFY2(!drawn.isNull(), qPrintable(why));
+        QCOMPARE(viewBox, QRectF(-0.5, -0.5, 550, 550));
+        QCOMPARE(drawn.size(), QSize(550, 550));
         const QImage shown = Shown(Draw2D);
         QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
         QCOMPARE(UncoveredPixel(shown, drawn, 250), QString());
@@ -290,6 +353,7 @@ private slots:
             QTest::newRow(qPrintable(w + QStringLiteral(", unwritable folder"))) << w << QStringLiteral("folder");
             QTest::newRow(qPrintable(w + QStringLiteral(", full disk"))) << w << QStringLiteral("/dev/full");
             QTest::newRow(qPrintable(w + QStringLiteral(", write cut short"))) << w << QStringLiteral("limit");
+            QTest::newRow(qPrintable(w + QStringLiteral(", read-only file"))) << w << QStringLiteral("read-only");
         }
     }
 
@@ -299,30 +363,12 @@ private slots:
         QFETCH(QString, where);
         RollScene(0, 1);
 
-        QString target = Path(QStringLiteral("old.") + what);
-        QString reason;
         QTemporaryDir locked;
-        rlimit before{};
-        if (where == QLatin1String("folder")) {
-            // The superuser writes into any folder whatever its mode, but never into sysfs.
-            if (geteuid() == 0) {
-                target = QStringLiteral("/sys/involute-test.") + what;
-            } else {
-                QVERIFY(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
-                target = locked.filePath(QStringLiteral("figure.") + what);
-            }
-        } else if (where == QLatin1String("/dev/full")) {
-            target = where;
-            reason = QStringLiteral("No space left on device");
-        } else {
-            // The file may grow to 100 bytes only: the write fails part way.
-            reason = QStringLiteral("File too large");
-            std::signal(SIGXFSZ, SIG_IGN);
-            QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-            rlimit small = before;
-            small.rlim_cur = 100;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        }
+        TFailingWrite failing = FailingWrite(where, what, dir.path(), locked);
+        if (!failing.skip.isEmpty())
+            QSKIP(qPrintable(failing.skip));
+        const QString target = failing.target;
+        const QString reason = failing.reason;
         QFile old(Path(QStringLiteral("old.") + what));
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old contents\n") > 0);
         old.close();
@@ -334,8 +380,7 @@ private slots:
             written = panel->ExportSvg(target);
         else
             written = panel->ExportCsv(target);
-        if (where == QLatin1String("limit"))
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+        failing.restore();
 
         QVERIFY(!written);
         QCOMPARE(reports.size(), 1);

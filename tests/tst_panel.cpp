@@ -22,12 +22,9 @@
 
 #include <clocale>
 
-class TestPanel : public QObject
+class TestPanel : public QObject, public TPanelFixture
 {
     Q_OBJECT
-
-    TControl_Panel *panel = nullptr;
-    QStringList reports;
 
     void Leave(QLineEdit *field, const QString &text)
     {
@@ -38,16 +35,11 @@ class TestPanel : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
-        SetFaultSink([this](const QString &text) { reports << text; });
-    }
+    void initTestCase() { StartSuite(); }
 
     void init()
     {
-        reports.clear();
-        panel = new TControl_Panel;
+        QVERIFY(OpenPanel());
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         panel->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(panel));
@@ -55,7 +47,7 @@ private slots:
 
     void cleanup()
     {
-        delete panel;
+        ClosePanel();
         QVERIFY(!Draw2D);
     }
 

@@ -57,32 +57,24 @@ QStringList Texts(const QList<QAction *> &actions)
 
 } // namespace
 
-class TestPlaneKeys : public QObject
+class TestPlaneKeys : public QObject, public TPanelFixture
 {
     Q_OBJECT
 
-    TControl_Panel *panel = nullptr;
-    QStringList reports;
 
     void Setting() { QTest::mouseClick(panel->Button2, Qt::LeftButton); }
 
 private slots:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
-        SetFaultSink([this](const QString &text) { reports << text; });
-    }
+    void initTestCase() { StartSuite(); }
 
     void init()
     {
-        reports.clear();
-        panel = new TControl_Panel;
-        QVERIFY(QTest::qWaitForWindowExposed(Draw2D));
+        QVERIFY(OpenPanel());
         Draw2D->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Draw2D));
     }
 
-    void cleanup() { delete panel; }
+    void cleanup() { ClosePanel(); }
 
     void menu()
     {

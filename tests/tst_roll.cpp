@@ -41,12 +41,10 @@ bool GreenColumn(const QImage &image, int x, int top, int bottom)
 
 } // namespace
 
-class TestRoll : public QObject
+class TestRoll : public QObject, public TPanelFixture
 {
     Q_OBJECT
 
-    TControl_Panel *panel = nullptr;
-    QStringList reports;
 
     void Type(QLineEdit *field, const QString &text) { field->setText(text); }
     void Setting() { QTest::mouseClick(panel->Button2, Qt::LeftButton); }
@@ -70,20 +68,14 @@ class TestRoll : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
-        SetFaultSink([this](const QString &text) { reports << text; });
-    }
+    void initTestCase() { StartSuite(); }
 
     void init()
     {
-        reports.clear();
-        panel = new TControl_Panel;
-        QVERIFY(QTest::qWaitForWindowExposed(Draw2D));
+        QVERIFY(OpenPanel());
     }
 
-    void cleanup() { delete panel; }
+    void cleanup() { ClosePanel(); }
 
     // First, while nothing has been set up in this process.
     void startBeforeSetting()

@@ -13,30 +13,22 @@
 #include <QPainter>
 #include <QPushButton>
 
-class TestShown : public QObject
+class TestShown : public QObject, public TPanelFixture
 {
     Q_OBJECT
 
-    TControl_Panel *panel = nullptr;
-    QStringList reports;
 
     void Setting() { QTest::mouseClick(panel->Button2, Qt::LeftButton); }
 
 private slots:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Involute"));
-        SetFaultSink([this](const QString &text) { reports << text; });
-    }
+    void initTestCase() { StartSuite(); }
 
     void init()
     {
-        reports.clear();
-        panel = new TControl_Panel;
-        QVERIFY(QTest::qWaitForWindowExposed(Draw2D));
+        QVERIFY(OpenPanel());
     }
 
-    void cleanup() { delete panel; }
+    void cleanup() { ClosePanel(); }
 
     void windowShowsTheBitmap_data()
     {
