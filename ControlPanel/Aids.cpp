@@ -7,8 +7,6 @@
 #include <QEvent>
 #include <QPointer>
 
-#include <cmath>
-
 namespace {
 
 bool Axes = false;
@@ -131,13 +129,15 @@ void AidsFollowScene()
 
 void TControl_Panel::AddAidActions()
 {
+    // Keeping traces draws nothing over the picture: it only changes the next "Setting".
     const auto toggle = [this](const char *text, Qt::Key key, bool *flag) {
         auto *action = new QAction(QString::fromUtf8(text), this);
         action->setCheckable(true);
         action->setShortcut(QKeySequence(key));
         connect(action, &QAction::toggled, this, [flag](bool on) {
             *flag = on;
-            ShowOverlay();
+            if (flag != &Keep)
+                ShowOverlay();
         });
         Draw2D->insertAction(Draw2D->FullScreenAction, action);
         return action;

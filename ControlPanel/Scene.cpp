@@ -26,7 +26,7 @@ std::vector<TSegmentFrame> Standing;    // frames left on the plane since the la
 double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
 std::vector<TKeptScene> Kept;           // scenes kept beside this one, while traces are kept
 int TraceIndex = 0;                     // this scene's trace colour in the kept traces' palette
-TKeptScene This;                        // this scene's own values at its set-up, to keep it by
+TKeptScene Current;                     // this scene's own values at its set-up, to keep it by
 bool Moved = false;                     // a roll has started or a step been taken since set-up
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
@@ -47,10 +47,10 @@ void SetUpScene(bool keepTraces)
         // The scene set up before stays on the plane, its segment where it stands now. A new
         // trace takes the next colour; a scene that drew none leaves its colour to the next.
         if (!Standing.empty()) {
-            This.path = Path;
-            This.standing = Standing;
-            RecordIn(This.standing, LineStart, LineEnd);
-            Kept.push_back(std::move(This));
+            Current.path = Path;
+            Current.standing = Standing;
+            RecordIn(Current.standing, LineStart, LineEnd);
+            Kept.push_back(std::move(Current));
         }
         if (Path.size() > 1)
             ++TraceIndex;
@@ -60,12 +60,12 @@ void SetUpScene(bool keepTraces)
     }
     const QColor colour = KeptTraceColour(TraceIndex);
     TraceRGB = TRGB{uchar(colour.red()), uchar(colour.green()), uchar(colour.blue())};
-    This = TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, 0, 0, 0, 0, {}, {}};
+    Current = TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, 0, 0, 0, 0, {}, {}};
     if (Draw2D) {
-        This.kx = Draw2D->KX;
-        This.ky = Draw2D->KY;
-        This.qx = Draw2D->QX;
-        This.qy = Draw2D->QY;
+        Current.kx = Draw2D->KX;
+        Current.ky = Draw2D->KY;
+        Current.qx = Draw2D->QX;
+        Current.qy = Draw2D->QY;
     }
 
     Centre = THomPoint{0, 0, 1};
@@ -149,13 +149,5 @@ void RecordStandingFrame(THomPoint A, THomPoint B)
 }
 
 const std::vector<TKeptScene> &KeptScenes() { return Kept; }
-
-void SceneMapping(double &kx, double &ky, double &qx, double &qy)
-{
-    kx = This.kx;
-    ky = This.ky;
-    qx = This.qx;
-    qy = This.qy;
-}
 
 bool RolledSinceSetUp() { return Moved; }

@@ -78,5 +78,3 @@ struct TKeptScene
     std::vector<TSegmentFrame> standing;
 };
 const std::vector<TKeptScene> &KeptScenes();
-// The mapping the current scene was set up with (the plane's KX, KY, QX, QY then).
-void SceneMapping(double &kx, double &ky, double &qx, double &qy);

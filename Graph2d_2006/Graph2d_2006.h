@@ -121,7 +121,8 @@ private:
     void KeepFixed(QRect area);
 
     QPainter Canvas;   // open on the bitmap for the window's whole life
-    QImage Fixed;      // the pixels written by PixelLine, opaque in their colour
+    QImage Fixed;      // pixels that stay as they are, opaque in their colour: written by
+                       // PixelLine, or on the plane when it was settled
     TPenMode Mode = TPenMode::Copy;
     int Width = 1;
     TRGB Background{255, 255, 255};   // the colour the plane was cleared to last

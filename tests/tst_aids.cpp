@@ -678,9 +678,9 @@ private slots:
         QCOMPARE(svg.count("<ellipse"), 4);
         // The kept scenes' frames carry their own pen arms: P·R from the first end.
         for (std::size_t i = 0; i < 2; ++i) {
+            const TRGB trace = KeptScenes()[i + 1].trace;
             QCOMPARE(KeptScenes()[i + 1].penFactor, Ps[i]);
-            QVERIFY(KeptScenes()[i + 1].trace == TRGB(uchar(KeptTraceColour(int(i)).red()), uchar(KeptTraceColour(int(i)).green()),
-                                                      uchar(KeptTraceColour(int(i)).blue())));
+            QCOMPARE(QColor(trace.R, trace.G, trace.B), KeptTraceColour(int(i)));
         }
 
         // Off: nothing changes until "Setting", which clears as always, back to dark green.
