@@ -53,12 +53,14 @@ bench: build
 	xvfb-run -a -s "-screen 0 2400x2200x24" env QT_QPA_PLATFORM=xcb $(BUILD)/bench/roll_probe --sides 550,1080,2160 1
 	$(BUILD)/bench/render_memory 1000 3000
 
-# The README's pictures: both windows after a default roll, and after one with P = 1,
-# rendered headless; and the default roll as an animation, through the command line.
+# The README's pictures: both windows after a default roll, and after one with P = 1, and the
+# plane with every teaching aid on, rendered headless; and the default roll as an animation,
+# through the command line.
 screenshot: build
 	mkdir -p docs
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/involute_screenshot docs/screenshot.png 0
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/involute_screenshot docs/screenshot-pen.png 1
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/involute_screenshot docs/screenshot-aids.png --aids
 	$(BUILD)/app/involute --gif docs/roll.gif
 
 # Installs into PREFIX (default /usr/local): the program, its menu entry and its icon. The

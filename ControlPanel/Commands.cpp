@@ -1,3 +1,4 @@
+#include "Aids.h"
 #include "ControlPanel.h"
 
 #include <QAction>
@@ -19,10 +20,16 @@ bool StopRequested = false;   // ends every running roll after the step in progr
 void TControl_Panel::CircleDraw()
 {
     Draw2D->SetPenMode(TPenMode::Copy);
-    Draw2D->ClearPlane(255, 255, 255);
-    // What the plane holds goes with it, so that a fault below leaves nothing to export
-    // that the plane does not show.
-    ClearFigure();
+    // Keeping traces side by side, the plane is not cleared: what it holds stays, and the new
+    // scene is drawn around it. Otherwise what the plane holds goes with it, so that a fault
+    // below leaves nothing to export that the plane does not show.
+    if (KeepingTraces()) {
+        Draw2D->SettlePicture();
+        KeepFigure();
+    } else {
+        Draw2D->ClearPlane(255, 255, 255);
+        ClearFigure();
+    }
     Draw2D->WinX1 = ReadNumber(EditX1->text());
     Draw2D->WinX2 = ReadNumber(EditX2->text());
     Draw2D->WinY1 = ReadNumber(EditY1->text());

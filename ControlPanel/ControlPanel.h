@@ -43,6 +43,11 @@ public:
     QAction *StepAction = nullptr;        // "Step", Right: one frame while paused
     QAction *ShowPanelAction = nullptr;   // "Show control panel", F9
 
+    // Teaching aids, all off at start (Aids.h): checkable items of the plane's menu.
+    QAction *AxesAction = nullptr;         // "Axes and grid", G
+    QAction *ExplainAction = nullptr;      // "Explain the rolling", M
+    QAction *KeepTracesAction = nullptr;   // "Keep traces", K
+
     // The roll's pacing beyond the ticks: rolls running (a roll started in another's wait
     // nests), whether they are paused, and the single steps asked for and not yet taken.
     int RollsRunning = 0;
@@ -75,6 +80,7 @@ protected:
 
 private:
     void AddPlaneActions();
+    void AddAidActions();
     void RollEnded();
     void UpdateRollActions();
     // Reports a fault, but only once no mouse button is held: a message box opened in the

@@ -1,3 +1,4 @@
+#include "Aids.h"
 #include "ControlPanel.h"
 
 void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, double P)
@@ -10,6 +11,7 @@ void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, dou
 
     CurPen = pen;
     RecordFrame(TSegmentFrame{A, B, CurPen});
-    Draw2D->WorldPixelLine(PrevPen, CurPen, 0, 100, 0);
+    Draw2D->WorldPixelLine(PrevPen, CurPen, TraceRGB.R, TraceRGB.G, TraceRGB.B);
     PrevPen = CurPen;
+    AidsFollowScene();
 }

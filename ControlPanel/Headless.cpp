@@ -1,9 +1,11 @@
 #include "Headless.h"
+#include "Aids.h"
 #include "ControlPanel.h"
 #include "Exports.h"
 #include "GifWriter.h"
 #include "SaveFile.h"
 #include "Scene.h"
+#include "TracePalette.h"
 
 #include <QLineEdit>
 #include <QSlider>
@@ -24,7 +26,7 @@ void PrintError(const QString &text)
 
 } // namespace
 
-QList<QRgb> PlaneColours()
+QList<QRgb> PlaneColours(bool keptTraces)
 {
     // The not-xor pen turns a pixel c into NOT (pen XOR c) = c XOR (NOT pen): a group of
     // at most four elements for the two pen colours acting on each colour written straight.
@@ -33,6 +35,9 @@ QList<QRgb> PlaneColours()
     for (QRgb base : {qRgb(255, 255, 255), qRgb(0, 100, 0)})
         for (QRgb mix : {0u, notRed, notGreen, notRed ^ notGreen})
             colours << (base ^ mix);
+    // A kept trace is never drawn over: its colour stays as it is.
+    for (int i = 1; keptTraces && i < KeptTraceColours(); ++i)
+        colours << (KeptTraceColour(i).rgb() & 0xffffff);
     return colours;
 }
 
@@ -85,7 +90,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
         if (gifFile)
-            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(), PlaneColours(),
+            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(), PlaneColours(KeepingTraces()),
                                                [&](QByteArrayView bytes) { return gifFile->Write(bytes); });
         frameDone(pace);
     }
@@ -102,10 +107,24 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     ticker.start();
     if (fault.isEmpty())
         doing = QStringLiteral("roll");
-    for (int roll = 0; roll < job.rolls && fault.isEmpty(); ++roll) {
-        Guarded([&] { panel.Roll(); });
-        if (fault.isEmpty())
-            frameDone(roll + 1 == job.rolls ? HoldLast : pace);
+    const qsizetype scenes = 1 + job.laterScenes.size();
+    for (qsizetype scene = 0; scene < scenes && fault.isEmpty(); ++scene) {
+        if (scene > 0) {
+            for (const auto &[name, text] : job.laterScenes[scene - 1])
+                if (auto *field = panel.findChild<QLineEdit *>(name))
+                    field->setText(text);
+            doing = QStringLiteral("set up the scene");
+            Guarded([&] { panel.CircleDraw(); });
+            if (fault.isEmpty()) {
+                frameDone(pace);
+                doing = QStringLiteral("roll");
+            }
+        }
+        for (int roll = 0; roll < job.rolls && fault.isEmpty(); ++roll) {
+            Guarded([&] { panel.Roll(); });
+            if (fault.isEmpty())
+                frameDone(roll + 1 == job.rolls && scene + 1 == scenes ? HoldLast : pace);
+        }
     }
     ticker.stop();
     SetFaultSink(before);

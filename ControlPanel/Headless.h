@@ -19,6 +19,9 @@ struct TRenderJob
     // Told the number of frames rendered so far after each one, for a long job's progress,
     // and once more with finished set when the rendering is over, before anything is printed.
     std::function<void(qint64 frames, bool finished)> progress;
+    // With traces kept side by side: after the first scene's rolls, for each further scene,
+    // the fields it changes by name and their texts; then "Setting" and its rolls again.
+    QList<QList<QPair<QString, QString>>> laterScenes;
 };
 
 // Runs the job on the panel as its fields stand. A fault is printed to stderr and no file is
@@ -31,8 +34,9 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job);
 double FramesToRender(double L, int rolls);
 
 // Every colour the plane can show: the background, the trace, and what the not-xor pen
-// makes of them with the circle's red and the frames' green, drawn once or many times over.
-QList<QRgb> PlaneColours();
+// makes of them with the circle's red and the frames' green, drawn once or many times over;
+// with keptTraces, the kept traces' colours too.
+QList<QRgb> PlaneColours(bool keptTraces = false);
 
 // A fault of a headless run as one line that says what could not be done ("set up the
 // scene", "roll") with the values read from the panel's fields, then the fault itself.

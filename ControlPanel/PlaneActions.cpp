@@ -38,6 +38,7 @@ void TControl_Panel::AddPlaneActions()
     PauseAction = add("Pause roll", QKeySequence(Qt::Key_Space), &TControl_Panel::PauseResume, beforeFullScreen);
     StepAction = add("Step", QKeySequence(Qt::Key_Right), &TControl_Panel::StepOnce, beforeFullScreen);
     Draw2D->AddMenuSeparator(beforeFullScreen);
+    AddAidActions();
     ShowPanelAction = add("Show control panel", QKeySequence(Qt::Key_F9), &TControl_Panel::ShowPanel, nullptr);
     UpdateRollActions();
 }

@@ -1,5 +1,6 @@
 #include "Scene.h"
 #include "Graph2d_2006.h"
+#include "TracePalette.h"
 
 #include <cmath>
 
@@ -16,6 +17,7 @@ double PenFactor = 0;
 double StepLen = 0;
 double Rolled = 0;
 double TurnAngle = 0;
+TRGB TraceRGB{0, 100, 0};
 
 namespace {
 
@@ -24,13 +26,32 @@ std::vector<THomPoint> Path;            // the trace's points since the plane wa
 std::vector<TSegmentFrame> Standing;    // frames left on the plane since it was cleared
 std::optional<TSegmentFrame> LastFrame; // the frame drawn last since it was cleared
 double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
+std::vector<TKeptScene> Kept;           // scenes kept beside this one, while traces are kept
+int TraceIndex = 0;                     // this scene's trace colour in the kept traces' palette
+TKeptScene Current;                     // this scene's own values at its set-up, to keep it by
+bool Moved = false;                     // a roll has started or a step been taken since set-up
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
+
+TRGB TraceColour(int index)
+{
+    const QColor colour = KeptTraceColour(index);
+    return TRGB{uchar(colour.red()), uchar(colour.green()), uchar(colour.blue())};
+}
 
 } // namespace
 
 void SetUpScene()
 {
+    // This scene's own values, to keep it by if traces are kept.
+    Current = TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, 0, 0, 0, 0, {}, {}, {}};
+    if (Draw2D) {
+        Current.kx = Draw2D->KX;
+        Current.ky = Draw2D->KY;
+        Current.qx = Draw2D->QX;
+        Current.qy = Draw2D->QY;
+    }
+
     Centre = THomPoint{0, 0, 1};
     LineStart = THomPoint{Radius, 0, 1};
     LineEnd = THomPoint{Radius, FMul(2, AbscLength), 1};
@@ -41,10 +62,12 @@ void SetUpScene()
     // nothing; a roll of absurd length grows the path as it goes instead.
     const double steps = std::abs(AbscLength) * 2 / DefaultStep + 3;
     Path.reserve(steps < double(MostReserved) ? std::size_t(steps) : MostReserved);
+    Moved = false;
 }
 
 void StartRoll()
 {
+    Moved = true;
     StepLen = DefaultStep;
     Rolled = 0;
     TurnAngle = 0;
@@ -79,6 +102,7 @@ void CommitStep()
     LineEnd = NextEnd;
     Rolled = FAdd(Rolled, StepLen);
     TurnAngle = FAdd(FDiv(StepLen, Radius), TurnAngle);
+    Moved = true;
 }
 
 namespace {
@@ -119,6 +143,32 @@ void ClearFigure()
     Path.clear();
     Standing.clear();
     LastFrame.reset();
+    Kept.clear();
+    TraceIndex = 0;
+    TraceRGB = TraceColour(TraceIndex);
+}
+
+void KeepFigure()
+{
+    if (Circle || !Standing.empty() || LastFrame) {
+        Current.circle = Circle;
+        Current.path = Path;
+        Current.standing = Standing;
+        // The segment where it stands now, unless it was left standing there already.
+        const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
+        if (LastFrame && (Standing.empty() || !same(Standing.back().A, LastFrame->A)
+                          || !same(Standing.back().B, LastFrame->B)))
+            Current.standing.push_back(*LastFrame);
+        Kept.push_back(std::move(Current));
+    }
+    if (Path.size() > 1)
+        ++TraceIndex;
+    TraceRGB = TraceColour(TraceIndex);
+    Current = TKeptScene();
+    Circle.reset();
+    Path.clear();
+    Standing.clear();
+    LastFrame.reset();
 }
 
 const std::optional<TCircleDrawn> &CircleDrawn() { return Circle; }
@@ -148,3 +198,7 @@ void RecordStandingFrame()
     if (Standing.empty() || !same(Standing.back().A, f.A) || !same(Standing.back().B, f.B))
         Standing.push_back(f);
 }
+
+const std::vector<TKeptScene> &KeptScenes() { return Kept; }
+
+bool RolledSinceSetUp() { return Moved; }

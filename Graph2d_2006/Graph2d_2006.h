@@ -106,12 +106,12 @@ public:
     const TShownPicture &Record() const { return Shown; }
 
     // Taking the picture away, from the plane's context menu or its shortcuts.
-    void CopyPicture();                        // the picture as shown
+    void CopyPicture();                        // the picture taken (PictureTaken)
     void SavePictureAs();                      // asks for a file, then saves
-    bool SavePicture(const QString &path);     // the picture as shown, in the format the name ends in
+    bool SavePicture(const QString &path);     // the picture taken, in the format the name ends in
     void SaveBitmapAs();                       // "Save picture at 550 × 550…"
-    bool SaveBitmap(const QString &path);      // the bitmap, at its own size
-    // The picture as shown encoded in format ("png", "bmp", ...), or empty with the reason in why.
+    bool SaveBitmap(const QString &path);      // the bitmap, at its own size, without the overlay
+    // The picture taken encoded in format ("png", "bmp", ...), or empty with the reason in why.
     QByteArray EncodedPicture(const QByteArray &format, QString *why);
 
     // Every item of the plane's menu is made here, the plane's own and those others add, so
@@ -121,7 +121,27 @@ public:
     // item goes before `before`, or last.
     QAction *AddMenuAction(const QString &text, const QKeySequence &key, std::function<void()> handler,
                            QAction *before = nullptr);
+    // A checkable item, its handler told the new state whenever it changes, from the menu,
+    // its key or the program itself.
+    QAction *AddMenuToggle(const QString &text, const QKeySequence &key, std::function<void(bool on)> handler,
+                           QAction *before = nullptr);
     void AddMenuSeparator(QAction *before = nullptr);
+
+    // Drawing over the picture, wherever and at whatever size it is shown, and never into the
+    // bitmap (teaching aids, say): the overlay is called after the picture is painted, with
+    // the painter and the picture's rectangle on the painter's device. None by default.
+    using TOverlay = std::function<void(QPainter &painter, const QRectF &picture)>;
+    void SetOverlay(TOverlay overlay);
+    bool HasOverlay() const;
+    QWidget *OverlayHost() const;              // the widget the overlay paints on
+    QRectF OverlayRect() const;                // the picture's rectangle on that widget
+    void MarkOverlay(const QRectF &area);      // repaints that part of the overlay
+    // The picture as it is copied and saved: the picture as shown, and over it the overlay,
+    // if there is one, drawn at the picture's size.
+    QImage PictureTaken();
+    // Everything on the plane now stays as it is: drawing with the pen goes around it, as it
+    // goes around the trace, until the plane is next cleared.
+    void SettlePicture();
 
     // "Full screen" in the plane's menu, F11; whoever adds items puts them before it.
     QAction *FullScreenAction = nullptr;
@@ -143,6 +163,7 @@ protected:
 
 private:
     void BeginCanvas();
+    void RunGuarded(const std::function<void()> &handler);
     // Sizes the picture to the window (or the side asked for) and centres it.
     void PlaceView();
     void UpdateWidthActions();
@@ -161,13 +182,15 @@ private:
     void KeepFixed(QRect area);
 
     QPainter Canvas;   // open on the bitmap for the window's whole life
-    QImage Fixed;      // the pixels written by PixelLine, opaque in their colour
+    QImage Fixed;      // pixels that stay as they are, opaque in their colour: written by
+                       // PixelLine, or on the plane when it was settled
     TPenMode Mode = TPenMode::Copy;
     int Width = 1;
     bool KeepingChanges = false;
     std::vector<QRect> Changes;   // since TakeChanges was last called
     TShownPicture Shown;   // what the plane holds, and the picture at the size shown
     int PictureSide = 0;   // the picture's side asked for, or 0 to follow the window
+    TRGB Background{255, 255, 255};   // the colour the plane was cleared to last
 };
 
 // The plane window, created by the control panel at start-up.

@@ -146,6 +146,19 @@ void RestoreFixed(QImage &image, uchar *&rowPtr, const QImage &fixed, QRect area
     }
 }
 
+void FixAllBut(const QImage &image, TRGB background, QImage &fixed)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        QRgb *fixedRow = reinterpret_cast<QRgb *>(fixed.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const uchar *p = row + 3 * x;
+            if (p[PixR] != background.R || p[PixG] != background.G || p[PixB] != background.B)
+                fixedRow[x] = qRgb(p[PixR], p[PixG], p[PixB]);
+        }
+    }
+}
+
 namespace {
 
 // Visits every pixel of the pen's line from a to b, width pixels wide, that lies on an image

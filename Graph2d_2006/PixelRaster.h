@@ -21,6 +21,10 @@ void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, T
 // Writes back, inside area, every pixel recorded in fixed.
 void RestoreFixed(QImage &image, uchar *&rowPtr, const QImage &fixed, QRect area);
 
+// Records in fixed every pixel of the image that is not the background's colour, so that
+// whatever is on the image now stays as it is.
+void FixAllBut(const QImage &image, TRGB background, QImage &fixed);
+
 // How the pen puts its colour on a pixel: over it, or as NOT (pen XOR old), which a second
 // drawing undoes.
 enum class TPixelOp { Copy, NotXor };

@@ -37,4 +37,6 @@ void TImage::paintEvent(QPaintEvent *event)
             for (const QRect &beyond : QRegion(rect).subtracted(dirty))
                 painter.fillRect(beyond, Qt::white);
     }
+    if (Overlay)
+        Overlay(painter, QRectF(rect()));
 }

@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 // The image control: shows a picture pixel for pixel over its whole area, its own bitmap or,
-// when the plane shows its figure at another size, the picture drawn at that size.
+// when the plane shows its figure at another size, the picture drawn at that size; and over
+// it whatever the overlay paints.
 class TImage : public QWidget
 {
     Q_OBJECT
@@ -13,6 +16,8 @@ public:
     explicit TImage(QWidget *parent = nullptr);
 
     QImage Picture;
+    // Painted over the picture after it, given the picture's rectangle in this control.
+    std::function<void(QPainter &, const QRectF &)> Overlay;
 
     void SetPicture(QImage picture);
     // The picture shown instead of Picture; nullptr shows Picture.

@@ -65,6 +65,7 @@ void TShownPicture::Reset(QSize bitmap)
     Bitmap = bitmap;
     Background = TRGB{255, 255, 255};
     Figures.clear();
+    Settled.clear();
     Pieces.clear();
     Stale = true;
     if (!Separate()) {
@@ -148,6 +149,11 @@ void TShownPicture::Redraw()
     Image.fill(QColor(Background.R, Background.G, Background.B));
     Fixed.fill(0);
     Redrawing = true;
+    for (const std::vector<TFigure> &settled : Settled) {
+        for (const TFigure &figure : settled)
+            DrawFigure(figure);
+        FixAllBut(Image, Background, Fixed);
+    }
     for (const TFigure &figure : Figures)
         DrawFigure(figure);
     for (std::size_t i = 0; i < Pieces.size(); ++i)
@@ -165,12 +171,30 @@ void TShownPicture::Clear(TRGB colour)
 {
     Background = colour;
     Figures.clear();
+    Settled.clear();
     Pieces.clear();
     if (!Drawable())
         return;
     Image.fill(QColor(colour.R, colour.G, colour.B));
     Fixed.fill(0);
     Mark(Image.rect());
+}
+
+void TShownPicture::Settle()
+{
+    // The trace's pieces are fixed already, whenever drawn: only the figures need settling.
+    Settled.push_back(std::move(Figures));
+    Figures.clear();
+    if (Drawable())
+        FixAllBut(Image, Background, Fixed);
+}
+
+std::size_t TShownPicture::FigureCount() const
+{
+    std::size_t n = Figures.size();
+    for (const std::vector<TFigure> &settled : Settled)
+        n += settled.size();
+    return n;
 }
 
 void TShownPicture::Record(const TFigure &figure)

@@ -59,9 +59,12 @@ public:
     void Line(QPointF a, QPointF b, int width, TRGB colour, TPixelOp op);
     void Circle(QPointF corner1, QPointF corner2, int width, TRGB colour, TPixelOp op);
     void Trace(QPointF a, QPointF b, TRGB colour);
+    // Everything drawn so far stays as it is: the pen's later figures go around it, as they go
+    // around the trace, and none of them takes it off, until the next clearing.
+    void Settle();
 
-    // How much the record holds: figures standing, trace pieces.
-    std::size_t FigureCount() const { return Figures.size(); }
+    // How much the record holds: figures standing (settled or not), trace pieces.
+    std::size_t FigureCount() const;
     std::size_t PieceCount() const { return Pieces.size(); }
 
 private:
@@ -95,6 +98,7 @@ private:
     int Step = 0;
     TRGB Background{255, 255, 255};
     std::vector<TFigure> Figures;   // the pen's figures standing, in the order drawn
+    std::vector<std::vector<TFigure>> Settled;   // the figures standing at each settling
     std::vector<TPiece> Pieces;     // the trace's pieces that can show at some size
     QImage Image;                   // the picture, Format_BGR888, as the bitmap
     QImage Fixed;                   // its trace pixels, as the bitmap's

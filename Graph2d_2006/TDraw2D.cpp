@@ -81,15 +81,31 @@ QAction *TDraw2D::AddMenuAction(const QString &text, const QKeySequence &key, st
 {
     auto *action = new QAction(text, this);
     action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
-        try {
-            handler();
-        } catch (const std::exception &e) {
-            emit Failed(QString::fromUtf8(e.what()));
-        }
+    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] { RunGuarded(handler); });
+    insertAction(before, action);
+    return action;
+}
+
+QAction *TDraw2D::AddMenuToggle(const QString &text, const QKeySequence &key, std::function<void(bool on)> handler,
+                                QAction *before)
+{
+    auto *action = new QAction(text, this);
+    action->setShortcut(key);
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, this, [this, handler = std::move(handler)](bool on) {
+        RunGuarded([&] { handler(on); });
     });
     insertAction(before, action);
     return action;
+}
+
+void TDraw2D::RunGuarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        emit Failed(QString::fromUtf8(e.what()));
+    }
 }
 
 void TDraw2D::AddMenuSeparator(QAction *before)
@@ -270,6 +286,7 @@ void TDraw2D::ClearPlane(uchar R, uchar G, uchar B)
     Shown.Clear(TRGB{R, G, B});
     if (!Shown.Separate())
         NoteChange(Image1->Picture.rect());
+    Background = TRGB{R, G, B};
     Image1->repaint();
 }
 
@@ -399,9 +416,7 @@ QByteArray Encoded(const QImage &image, const QByteArray &format, QString *why)
 
 void TDraw2D::CopyPicture()
 {
-    // A deep copy: the pictures are drawn into in place, and their memory must never become
-    // shared.
-    QGuiApplication::clipboard()->setImage(ShownPicture().copy());
+    QGuiApplication::clipboard()->setImage(PictureTaken());
 }
 
 void TDraw2D::AskAndSave(const QString &title, bool (TDraw2D::*save)(const QString &))
@@ -417,7 +432,7 @@ void TDraw2D::AskAndSave(const QString &title, bool (TDraw2D::*save)(const QStri
 
 void TDraw2D::SavePictureAs() { AskAndSave(QStringLiteral("Save picture"), &TDraw2D::SavePicture); }
 void TDraw2D::SaveBitmapAs() { AskAndSave(QStringLiteral("Save picture at 550 \u00d7 550"), &TDraw2D::SaveBitmap); }
-bool TDraw2D::SavePicture(const QString &path) { return SaveImage(ShownPicture(), path); }
+bool TDraw2D::SavePicture(const QString &path) { return SaveImage(PictureTaken(), path); }
 bool TDraw2D::SaveBitmap(const QString &path) { return SaveImage(Image1->Picture, path); }
 
 bool TDraw2D::SaveImage(const QImage &image, const QString &path)
@@ -436,5 +451,40 @@ bool TDraw2D::SaveImage(const QImage &image, const QString &path)
 
 QByteArray TDraw2D::EncodedPicture(const QByteArray &format, QString *why)
 {
-    return Encoded(ShownPicture(), format, why);
+    return Encoded(PictureTaken(), format, why);
+}
+
+void TDraw2D::SetOverlay(TOverlay overlay)
+{
+    Image1->Overlay = std::move(overlay);
+    Image1->update();
+}
+
+bool TDraw2D::HasOverlay() const { return bool(Image1->Overlay); }
+QWidget *TDraw2D::OverlayHost() const { return Image1; }
+QRectF TDraw2D::OverlayRect() const { return QRectF(Image1->rect()); }
+
+void TDraw2D::MarkOverlay(const QRectF &area)
+{
+    const QRect marked = area.toAlignedRect() & Image1->rect();
+    if (!marked.isEmpty())
+        Image1->update(marked);
+}
+
+QImage TDraw2D::PictureTaken()
+{
+    // A deep copy: the pictures are drawn into in place, and their memory must never become
+    // shared.
+    if (!Image1->Overlay)
+        return ShownPicture().copy();
+    QImage picture = ShownPicture().convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&picture);
+    Image1->Overlay(painter, QRectF(picture.rect()));
+    return picture;
+}
+
+void TDraw2D::SettlePicture()
+{
+    FixAllBut(Image1->Picture, Background, Fixed);
+    Shown.Settle();
 }

@@ -35,13 +35,21 @@ void TSvgWriter::EndGroup()
     xml.writeEndElement();
 }
 
-void TSvgWriter::Stroke(QColor colour, double width)
+void TSvgWriter::Opacity(const QString &attribute, QColor colour)
+{
+    if (colour.alpha() < 255)
+        xml.writeAttribute(attribute, SvgNumber(colour.alphaF()));
+}
+
+void TSvgWriter::Stroke(QColor colour, double width, bool flatEnds)
 {
     xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
     xml.writeAttribute(QStringLiteral("stroke"), colour.name());
+    Opacity(QStringLiteral("stroke-opacity"), colour);
     xml.writeAttribute(QStringLiteral("stroke-width"), SvgNumber(width));
-    // A pixel line covers both of its end pixels, and a path turns without spikes.
-    xml.writeAttribute(QStringLiteral("stroke-linecap"), QStringLiteral("square"));
+    // A pixel line covers both of its end pixels, unless flat ends are asked for, and a path
+    // turns without spikes.
+    xml.writeAttribute(QStringLiteral("stroke-linecap"), flatEnds ? QStringLiteral("butt") : QStringLiteral("square"));
     xml.writeAttribute(QStringLiteral("stroke-linejoin"), QStringLiteral("round"));
 }
 
@@ -53,6 +61,7 @@ void TSvgWriter::FillRect(QRectF rect, QColor fill)
     xml.writeAttribute(QStringLiteral("width"), SvgNumber(rect.width()));
     xml.writeAttribute(QStringLiteral("height"), SvgNumber(rect.height()));
     xml.writeAttribute(QStringLiteral("fill"), fill.name());
+    Opacity(QStringLiteral("fill-opacity"), fill);
 }
 
 void TSvgWriter::Ellipse(QPointF centre, double rx, double ry, QColor stroke, double width)
@@ -65,17 +74,17 @@ void TSvgWriter::Ellipse(QPointF centre, double rx, double ry, QColor stroke, do
     Stroke(stroke, width);
 }
 
-void TSvgWriter::Line(QPointF from, QPointF to, QColor stroke, double width)
+void TSvgWriter::Line(QPointF from, QPointF to, QColor stroke, double width, bool flatEnds)
 {
     xml.writeEmptyElement(QStringLiteral("line"));
     xml.writeAttribute(QStringLiteral("x1"), SvgNumber(from.x()));
     xml.writeAttribute(QStringLiteral("y1"), SvgNumber(from.y()));
     xml.writeAttribute(QStringLiteral("x2"), SvgNumber(to.x()));
     xml.writeAttribute(QStringLiteral("y2"), SvgNumber(to.y()));
-    Stroke(stroke, width);
+    Stroke(stroke, width, flatEnds);
 }
 
-void TSvgWriter::Polyline(const std::vector<QPointF> &points, QColor stroke, double width)
+void TSvgWriter::Polyline(const std::vector<QPointF> &points, QColor stroke, double width, bool flatEnds)
 {
     if (points.empty())
         return;
@@ -88,7 +97,7 @@ void TSvgWriter::Polyline(const std::vector<QPointF> &points, QColor stroke, dou
     }
     xml.writeEmptyElement(QStringLiteral("polyline"));
     xml.writeAttribute(QStringLiteral("points"), list);
-    Stroke(stroke, width);
+    Stroke(stroke, width, flatEnds);
 }
 
 void TSvgWriter::Text(QPointF at, const QString &text, QColor fill, double pixelSize, const QString &anchor)
@@ -97,6 +106,7 @@ void TSvgWriter::Text(QPointF at, const QString &text, QColor fill, double pixel
     xml.writeAttribute(QStringLiteral("x"), SvgNumber(at.x()));
     xml.writeAttribute(QStringLiteral("y"), SvgNumber(at.y()));
     xml.writeAttribute(QStringLiteral("fill"), fill.name());
+    Opacity(QStringLiteral("fill-opacity"), fill);
     xml.writeAttribute(QStringLiteral("font-family"), QStringLiteral("sans-serif"));
     xml.writeAttribute(QStringLiteral("font-size"), SvgNumber(pixelSize));
     if (!anchor.isEmpty())

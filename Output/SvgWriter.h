@@ -22,17 +22,20 @@ public:
     void BeginGroup(const QString &id);
     void EndGroup();
 
+    // A colour less than opaque is written with its opacity. Lines end square, covering their
+    // end pixels as the plane's lines do, or, with flatEnds, exactly at their end points.
     void FillRect(QRectF rect, QColor fill);
     void Ellipse(QPointF centre, double rx, double ry, QColor stroke, double width);
-    void Line(QPointF from, QPointF to, QColor stroke, double width);
-    void Polyline(const std::vector<QPointF> &points, QColor stroke, double width);
+    void Line(QPointF from, QPointF to, QColor stroke, double width, bool flatEnds = false);
+    void Polyline(const std::vector<QPointF> &points, QColor stroke, double width, bool flatEnds = false);
     void Text(QPointF at, const QString &text, QColor fill, double pixelSize, const QString &anchor = QString());
 
     // The finished document.
     QByteArray Finish();
 
 private:
-    void Stroke(QColor colour, double width);
+    void Stroke(QColor colour, double width, bool flatEnds = false);
+    void Opacity(const QString &attribute, QColor colour);
 
     QByteArray out;
     QXmlStreamWriter xml;

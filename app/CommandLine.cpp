@@ -3,6 +3,7 @@
 #include "Progress.h"
 #include "SameFile.h"
 
+#include <QAction>
 #include <QCommandLineParser>
 #include <QLineEdit>
 #include <QSlider>
@@ -76,7 +77,14 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("The picture's side in pixels for --png, --gif and --svg: the figure drawn at that size, "
                        "as the plane shows it in a window that size (default 550)."),
         QStringLiteral("%1..%2").arg(LeastSize).arg(MostSize));
-    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls, size})
+    const QCommandLineOption axes(QStringLiteral("axes"),
+        QStringLiteral("Show the axes and a grid over the picture (the plane's key G)."));
+    const QCommandLineOption explain(QStringLiteral("explain"),
+        QStringLiteral("Explain the rolling: the contact point, the equal arc and piece of segment, the readout (key M)."));
+    const QCommandLineOption keepTraces(QStringLiteral("keep-traces"),
+        QStringLiteral("Keep traces side by side (key K). Rendering, -R, -L and -P may then be given "
+                       "several times: one trace for each value, in order, each in its own colour."));
+    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls, size, axes, explain, keepTraces})
         parser.addOption(o);
     for (const char *name : QtValueOptions) {
         QCommandLineOption o(QLatin1String(name), QString(), QStringLiteral("value"));
@@ -105,19 +113,37 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     if (!parser.positionalArguments().isEmpty())
         return Bad(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
 
+    line.axes = parser.isSet(axes);
+    line.explain = parser.isSet(explain);
+    line.keepTraces = parser.isSet(keepTraces);
     for (const TFieldOption &o : FieldOptions) {
         if (!parser.isSet(o.names.constFirst()))
             continue;
-        const QString text = parser.value(o.names.constFirst());
+        // Given again, an option's last value counts; keeping traces, -R, -L and -P give one
+        // scene a value, the first filling the panel and each further one a later scene.
+        QStringList texts = parser.values(o.names.constFirst());
+        const bool perScene = line.keepTraces && QByteArray(o.field) != "EditX1" && QByteArray(o.field) != "EditX2"
+                              && QByteArray(o.field) != "EditY1";
+        if (!perScene)
+            texts = QStringList{texts.constLast()};
         const QString option = Dashed(o.names.constLast());
-        try {
-            ReadNumber(text);   // read as the panel will read it
-        } catch (const std::exception &e) {
-            const QString why = QString::fromUtf8(e.what());
-            return Bad(why.contains(text) && !text.isEmpty() ? QStringLiteral("%1: %2").arg(option, why)
-                                                             : QStringLiteral("%1 '%2': %3").arg(option, text, why));
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString &text = texts[i];
+            try {
+                ReadNumber(text);   // read as the panel will read it
+            } catch (const std::exception &e) {
+                const QString why = QString::fromUtf8(e.what());
+                return Bad(why.contains(text) && !text.isEmpty() ? QStringLiteral("%1: %2").arg(option, why)
+                                                                 : QStringLiteral("%1 '%2': %3").arg(option, text, why));
+            }
+            if (i == 0) {
+                line.fields.append({QLatin1String(o.field), text});
+                continue;
+            }
+            while (line.job.laterScenes.size() < i)
+                line.job.laterScenes.append(QList<QPair<QString, QString>>());
+            line.job.laterScenes[i - 1].append({QLatin1String(o.field), text});
         }
-        line.fields.append({QLatin1String(o.field), text});
     }
     const auto integer = [&](const QCommandLineOption &o, int low, int high, int *value) {
         bool ok = false;
@@ -175,8 +201,16 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
 
 QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, double *frames)
 {
-    // The field was read once already, as the option was checked.
-    *frames = FramesToRender(ReadNumber(panel.EditDelka->text()), job.rolls);
+    // The field was read once already, as the option was checked. Each later scene, with
+    // traces kept, is set up and rolled again, with its own L or the one before.
+    double L = ReadNumber(panel.EditDelka->text());
+    *frames = FramesToRender(L, job.rolls);
+    for (const auto &scene : job.laterScenes) {
+        for (const auto &[name, text] : scene)
+            if (name == QLatin1String("EditDelka"))
+                L = ReadNumber(text);
+        *frames += FramesToRender(L, job.rolls);
+    }
     if (*frames <= MostFrames)
         return QString();
     // Whole numbers as they are, but for lengths so absurd that their digits mean nothing.
@@ -193,10 +227,20 @@ QString FillPanel(TControl_Panel &panel, const TCommandLine &line)
             field->setText(text);
         scale |= name == QLatin1String("EditX1") || name == QLatin1String("EditX2") || name == QLatin1String("EditY1");
     }
+    // In the windows the fields end with each option's last value; rendering, the later
+    // scenes are the renderer's to set up.
+    if (line.kind != TCommandLine::TKind::Render)
+        for (const auto &scene : line.job.laterScenes)
+            for (const auto &[name, text] : scene)
+                if (auto *field = panel.findChild<QLineEdit *>(name))
+                    field->setText(text);
     // The slider's value is the wait between frames in tenths of its range, so a higher
     // value is slower; on the command line a higher speed is faster, as everyone reads it.
     if (line.speed)
         panel.TrackBar1->setValue(panel.TrackBar1->maximum() + panel.TrackBar1->minimum() - line.speed);
+    panel.AxesAction->setChecked(line.axes);
+    panel.ExplainAction->setChecked(line.explain);
+    panel.KeepTracesAction->setChecked(line.keepTraces);
     if (!scale)
         return QString();
     try {

@@ -17,6 +17,7 @@ struct TCommandLine
     QString text;                        // the help, the version, or what is wrong (one line)
     QList<QPair<QString, QString>> fields;   // the panel's field by name, and its text
     int speed = 0;                       // the pace, 1 (slowest) ..10 (fastest); 0 leaves the slider
+    bool axes = false, explain = false, keepTraces = false;   // teaching aids turned on
     TRenderJob job;                      // for Render
 };
 
@@ -31,6 +32,7 @@ constexpr double MostFrames = 2e6;
 // takes more than MostFrames: a line to print with exit status 2, or empty.
 QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, double *frames);
 
-// Puts the values into the panel's fields and slider; the upper y is computed as leaving a
-// scale field does. Returns the fault that computation raised, or an empty string.
+// Puts the values into the panel's fields and slider and turns the teaching aids asked for
+// on; the upper y is computed as leaving a scale field does. Returns the fault that
+// computation raised, or an empty string.
 QString FillPanel(TControl_Panel &panel, const TCommandLine &line);

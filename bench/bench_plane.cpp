@@ -1,6 +1,7 @@
 // Micro-benchmarks of the plane and the roll: clearing against memset, one frame's work with
-// its repaint, whole rolls computed without waiting, headless renderings with and without
-// the GIF, and the command line's whole process. Run by `make bench`.
+// its repaint, with the teaching aids over it, whole rolls computed without waiting, headless
+// renderings with and without the GIF, and the command line's whole process. Run by
+// `make bench`.
 
 #include "ControlPanel.h"
 #include "GifWriter.h"
@@ -168,6 +169,25 @@ void FrameRepaintWhole(benchmark::State &state)
     state.counters["x_changed"] = NsPerIteration(start, state) / ChangedRepaintNs;
 }
 BENCHMARK(FrameRepaintWhole);
+
+// A frame and its repaint with the teaching aids over the picture: 1 the axes, 2 the
+// explanation, 3 both; at the plane's size and enlarged twice in a larger window.
+void FrameRepaintAids(benchmark::State &state)
+{
+    TScene scene;
+    const int aids = int(state.range(0)), side = int(state.range(1));
+    Draw2D->resize(side, side);
+    scene.panel.AxesAction->setChecked(aids & 1);
+    scene.panel.ExplainAction->setChecked(aids & 2);
+    QCoreApplication::processEvents();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        TScene::Frame();
+        QCoreApplication::processEvents();
+    }
+    state.counters["x_changed"] = NsPerIteration(start, state) / ChangedRepaintNs;
+}
+BENCHMARK(FrameRepaintAids)->ArgsProduct({{1, 2, 3}, {550, 1100}})->ArgNames({"aids", "side"});
 
 // A whole roll's arithmetic, without drawing or waiting: steps, commits and pen points.
 void Roll(benchmark::State &state)

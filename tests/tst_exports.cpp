@@ -243,7 +243,9 @@ private slots:
                                      QStringLiteral("Save picture at 550 \u00d7 550\u2026 "),
                                      QStringLiteral("Export drawing as SVG\u2026 "), QStringLiteral("Export pen path as CSV\u2026 "),
                                      QStringLiteral("--"), QStringLiteral("Stop roll Esc"), QStringLiteral("Pause roll Space"),
-                                     QStringLiteral("Step Right"), QStringLiteral("--"), QStringLiteral("Full screen F11"),
+                                     QStringLiteral("Step Right"), QStringLiteral("--"), QStringLiteral("Axes and grid G"),
+                                     QStringLiteral("Explain the rolling M"), QStringLiteral("Keep traces K"),
+                                     QStringLiteral("--"), QStringLiteral("Full screen F11"),
                                      QStringLiteral("Thicker lines Ctrl++"), QStringLiteral("Thinner lines Ctrl+-"),
                                      QStringLiteral("Usual line widths Ctrl+0"), QStringLiteral("Show control panel F9")}));
         QCOMPARE(panel->StopAction->shortcutContext(), Qt::ApplicationShortcut);

@@ -1,7 +1,7 @@
 // Run under a real X server (xvfb-run, QT_QPA_PLATFORM=xcb): the server's own picture of the
 // plane window equals the bitmap, after "Setting" and all through a roll whose segment
 // reaches far beyond the plane; and at other sizes, up to 2160 × 2160, the picture drawn at
-// that size.
+// that size. With the teaching aids on, it equals the picture "Copy picture" takes.
 
 #include "ControlPanel.h"
 
@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QtTest>
+#include <QAction>
 #include <QGuiApplication>
 #include <QLineEdit>
 
@@ -59,6 +60,40 @@ private slots:
         QVERIFY(waits > 500);
         QCOMPARE(fault, QString());
         QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
+    }
+
+    // The teaching aids, drawn over the picture on the window, are what a copy takes: at every
+    // wait of a roll, at the plane's own size and larger, and with all of them off again the
+    // window shows the picture alone.
+    void aidsAsTaken_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("550") << 550;
+        QTest::newRow("1080") << 1080;
+    }
+
+    void aidsAsTaken()
+    {
+        QFETCH(int, side);
+        Draw2D->move(220, 0);
+        Draw2D->resize(side, side);
+        QTRY_COMPARE(Shown(Draw2D).size(), QSize(side, side));
+        panel->EditDelka->setText(QStringLiteral("9.42"));
+        panel->AxesAction->setChecked(true);
+        panel->ExplainAction->setChecked(true);
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
+        QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->PictureTaken()), QString());
+        QString fault;
+        RollByHand(panel, [&](int wait) {
+            const QString m = Mismatch(Shown(Draw2D), Draw2D->PictureTaken());
+            if (!m.isEmpty() && fault.isEmpty())
+                fault = QStringLiteral("wait %1: %2").arg(wait).arg(m);
+        });
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(fault, QString());
+        panel->AxesAction->setChecked(false);
+        panel->ExplainAction->setChecked(false);
+        QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->ShownPicture()), QString());
     }
 
     // At every size the server shows the picture drawn at that size, centred, through a roll,

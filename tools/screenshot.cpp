@@ -1,14 +1,18 @@
 // Renders the program after a whole roll, both windows side by side, into a PNG: the
 // picture at the top of the README. Usage: involute_screenshot OUTPUT.png [P]
+// With --aids instead of P: the plane alone with every teaching aid on, the involute kept
+// beside a roll with P = 1 paused part way.
 
 #include "ControlPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -41,6 +45,32 @@ int main(int argc, char *argv[])
     SetFaultSink([](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
 
     TControl_Panel panel;
+    if (argc > 2 && QByteArray(argv[2]) == "--aids") {
+        panel.AxesAction->setChecked(true);
+        panel.ExplainAction->setChecked(true);
+        panel.KeepTracesAction->setChecked(true);
+        QTest::mouseClick(panel.Button2, Qt::LeftButton);
+        QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
+        panel.EditP->setText(QStringLiteral("1"));
+        QTest::mouseClick(panel.Button2, Qt::LeftButton);
+        // Frames at once, and the roll stopped after 46: the segment has turned 138°.
+        panel.Timer1->setInterval(24 * 3600 * 1000);
+        int waits = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (++waits == 47)
+                panel.StopAction->trigger();
+            TickFlag = true;
+        });
+        ticker.start();
+        QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
+        ticker.stop();
+        if (!QTest::qWaitForWindowExposed(Draw2D))
+            return 1;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        return Draw2D->screen()->grabWindow(Draw2D->winId()).save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    }
     if (argc > 2)
         panel.EditP->setText(QString::fromLocal8Bit(argv[2]));
     QTest::mouseClick(panel.Button2, Qt::LeftButton);

@@ -1,0 +1,284 @@
+#include "Explain.h"
+#include "AidStyle.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr int MostArcPoints = 4000;
+
+bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+bool Explainable(const TAidView &view)
+{
+    const TAidScene &s = view.scene;
+    return view.Mapped() && s.ready && s.radius != 0 && std::isfinite(s.radius) && std::isfinite(s.turn)
+        && std::isfinite(s.rolled) && Finite(s.centre) && Finite(s.lineStart) && Finite(s.lineEnd) && Finite(s.pen);
+}
+
+QFont ReadoutFont(const TAidView &view)
+{
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, int(std::lround(AidStyle::ReadoutFont * view.Scale()))));
+    return font;
+}
+
+// Where the readout's text starts, right of the swatch that ties R·φ to the highlight.
+double SwatchRoom(const TAidView &view) { return 18 * view.Scale(); }
+
+// A device rectangle that holds a polygon drawn with a pen of the given width.
+QRectF Reach(const QPolygonF &points, double width)
+{
+    return points.boundingRect().adjusted(-width, -width, width, width);
+}
+
+// The picture and a margin about it: what is drawn of the explanation lies in here, so that
+// the painter never meets coordinates millions of pixels away.
+QRectF NearPicture(const TAidView &view)
+{
+    const double m = 16 * view.Scale();
+    return view.shown.adjusted(-m, -m, m, m);
+}
+
+// The part of a line inside a rectangle (Liang–Barsky), or a null line.
+QLineF Clipped(const QLineF &line, const QRectF &r)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = line.dx(), dy = line.dy();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {line.x1() - r.left(), r.right() - line.x1(), line.y1() - r.top(), r.bottom() - line.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return QLineF();
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return QLineF();
+    }
+    return QLineF(line.pointAt(t0), line.pointAt(t1));
+}
+
+} // namespace
+
+QPointF ContactPoint(const TAidScene &scene)
+{
+    const QPointF a = scene.lineStart, b = scene.lineEnd, o = scene.centre;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    if (len2 == 0)
+        return a;
+    const double t = ((o.x() - a.x()) * dx + (o.y() - a.y()) * dy) / len2;
+    return QPointF(a.x() + t * dx, a.y() + t * dy);
+}
+
+QString RoundedNumber(double v, int decimals)
+{
+    QString text = QString::number(v, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-'))) {
+        bool zero = true;
+        for (QChar c : text)
+            zero = zero && (c == QLatin1Char('-') || c == QLatin1Char('0') || c == QLatin1Char('.'));
+        text.remove(0, 1);
+        if (!zero)
+            text.prepend(QChar(0x2212));
+    }
+    return text;
+}
+
+QStringList ReadoutLines(const TAidScene &scene)
+{
+    const QString phi = QString(QChar(0x03C6));
+    return {
+        phi + QStringLiteral(" = ") + RoundedNumber(scene.turn * 180 / Pi, 1) + QChar(0x00B0)
+            + QStringLiteral(" = ") + RoundedNumber(scene.turn, 3) + QStringLiteral(" rad"),
+        QStringLiteral("R") + QChar(0x00B7) + phi + QStringLiteral(" = ") + RoundedNumber(scene.rolled, 3),
+        QStringLiteral("pen (x, y) = (") + RoundedNumber(scene.pen.x(), 3) + QStringLiteral(", ")
+            + RoundedNumber(scene.pen.y(), 3) + QLatin1Char(')'),
+    };
+}
+
+QString ReadoutSpoken(const TAidScene &scene)
+{
+    return QStringLiteral("turned angle phi %1 degrees, %2 radians; rolled length R times phi %3; pen at x %4, y %5")
+        .arg(RoundedNumber(scene.turn * 180 / Pi, 1), RoundedNumber(scene.turn, 3), RoundedNumber(scene.rolled, 3),
+             RoundedNumber(scene.pen.x(), 3), RoundedNumber(scene.pen.y(), 3));
+}
+
+namespace {
+
+// The readout's size for a view, at no place yet.
+QSizeF ReadoutSize(const TAidView &view)
+{
+    const double s = view.Scale();
+    const QFontMetricsF metrics(ReadoutFont(view));
+    double width = 0;
+    for (const QString &line : ReadoutLines(view.scene))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const double pad = 6 * s;
+    return QSizeF(SwatchRoom(view) + width + 2 * pad, 3 * metrics.lineSpacing() + 2 * pad);
+}
+
+// Whether the highlighted pieces, the contact point or the pen come into a box.
+bool Covers(const TExplanation &e, const QRectF &box, double reach, QPointF pen)
+{
+    const QRectF near = box.adjusted(-reach, -reach, reach, reach);
+    if (near.contains(e.contact) || near.contains(pen))
+        return true;
+    for (const QPolygonF &run : e.arc)
+        for (QPointF p : run)
+            if (near.contains(p))
+                return true;
+    return !Clipped(e.pieceShown, near).isNull();
+}
+
+// The geometry of the explanation, all but the readout's place.
+TExplanation Geometry(const TAidView &view)
+{
+    TExplanation e;
+    if (!Explainable(view))
+        return e;
+    const TAidScene &scene = view.scene;
+    e.shown = true;
+    const QPointF c = ContactPoint(scene);
+    e.contact = view.Map(c);
+
+    // The contact point runs counter-clockwise as φ grows (clockwise for a negative φ): the
+    // arc rolled so far ends at the contact point, and began φ before it. It is taken in
+    // coarse steps, and each step that comes near the picture in fine ones.
+    const double r = std::abs(scene.radius);
+    const double theta = std::atan2(c.y() - scene.centre.y(), c.x() - scene.centre.x());
+    const double turn = std::clamp(scene.turn, -2 * Pi, 2 * Pi);
+    const double radiusPixels = r * std::max(view.PixelsPerUnitX(), view.PixelsPerUnitY());
+    const QRectF near = NearPicture(view);
+    const auto at = [&](double a) {
+        return view.Map(QPointF(scene.centre.x() + r * std::cos(a), scene.centre.y() + r * std::sin(a)));
+    };
+    const int coarse = std::clamp(int(std::ceil(std::abs(turn) * radiusPixels / 16)), 1, MostArcPoints / 4);
+    QPolygonF run;
+    for (int i = 0; i < coarse; ++i) {
+        const double a0 = theta - turn + turn * i / coarse, a1 = theta - turn + turn * (i + 1) / coarse;
+        const QPointF p = at(a0), q = at(a1);
+        // The arc between two samples bulges from their chord by its sagitta at most.
+        const double bulge = radiusPixels * (1 - std::cos((a1 - a0) / 2)) + 1;
+        if (!QRectF(p, q).normalized().adjusted(-bulge, -bulge, bulge, bulge).intersects(near)) {
+            if (run.size() > 1)
+                e.arc << run;
+            run.clear();
+            continue;
+        }
+        const int fine = std::clamp(int(std::ceil(QLineF(p, q).length() / 2)), 1, MostArcPoints);
+        for (int j = run.isEmpty() ? 0 : 1; j <= fine; ++j)
+            run << at(a0 + (a1 - a0) * j / fine);
+    }
+    if (run.size() > 1)
+        e.arc << run;
+    // The piece of segment as long as that arc: back from the contact point, against the way
+    // the contact point moves along the segment.
+    const double sense = scene.turn < 0 ? -1 : 1;
+    const QPointF along(-std::sin(theta) * sense, std::cos(theta) * sense);
+    e.piece = QLineF(e.contact, view.Map(c - std::abs(scene.rolled) * along));
+    e.pieceShown = Clipped(e.piece, near);
+    e.lines = ReadoutLines(scene);
+    return e;
+}
+
+} // namespace
+
+TExplanation ExplanationOf(const TAidView &view)
+{
+    TExplanation e = Geometry(view);
+    if (!e.shown)
+        return e;
+    // In the top left corner, unless what it explains passes there: then in the first other
+    // corner that leaves it all in sight.
+    const double s = view.Scale();
+    const QSizeF size = ReadoutSize(view);
+    const double m = AidStyle::Margin * s;
+    const QRectF &shown = view.shown;
+    const QPointF corners[] = {shown.topLeft() + QPointF(m, m),
+                               QPointF(shown.right() - m - size.width(), shown.top() + m),
+                               QPointF(shown.left() + m, shown.bottom() - m - size.height()),
+                               QPointF(shown.right() - m - size.width(), shown.bottom() - m - size.height())};
+    const double reach = (AidStyle::HighlightWidth + AidStyle::ContactRadius) * s;
+    const QPointF pen = view.Map(view.scene.pen);
+    e.readout = QRectF(corners[0], size);
+    for (QPointF corner : corners)
+        if (!Covers(e, QRectF(corner, size), reach, pen)) {
+            e.readout = QRectF(corner, size);
+            break;
+        }
+    return e;
+}
+
+QRectF ReadoutBox(const TAidView &view)
+{
+    return ExplanationOf(view).readout;
+}
+
+QList<QRectF> ExplanationAreas(const TAidView &view, const TExplanation &e)
+{
+    QList<QRectF> areas;
+    if (!e.shown)
+        return areas;
+    const double s = view.Scale();
+    const double reach = (AidStyle::HighlightWidth + AidStyle::ContactRadius + AidStyle::ContactWidth) * s + 2;
+    const auto add = [&](const QRectF &area) {
+        const QRectF on = area & view.shown;
+        if (!on.isEmpty())
+            areas << on;
+    };
+    constexpr int Chunk = 16;   // arc points, about 30 pixels, to a rectangle
+    for (const QPolygonF &run : e.arc)
+        for (qsizetype i = 0; i + 1 < run.size(); i += Chunk)
+            add(Reach(run.mid(i, Chunk + 1), reach));
+    if (!e.pieceShown.isNull()) {
+        const int pieces = std::clamp(int(e.pieceShown.length() / 32), 1, 64);
+        for (int i = 0; i < pieces; ++i)
+            add(Reach(QPolygonF{e.pieceShown.pointAt(double(i) / pieces), e.pieceShown.pointAt(double(i + 1) / pieces)},
+                      reach));
+    }
+    add(QRectF(e.contact, QSizeF()).adjusted(-reach, -reach, reach, reach));
+    add(e.readout.adjusted(-2, -2, 2, 2));
+    return areas;
+}
+
+void DrawExplanation(TAidCanvas &canvas, const TAidView &view, const TExplanation &e)
+{
+    if (!e.shown)
+        return;
+    const double s = view.Scale();
+    const double width = AidStyle::HighlightWidth * s;
+    // A ring about the contact point, under the highlights, which meet there and show whole.
+    if (NearPicture(view).contains(e.contact))
+        canvas.Circle(e.contact, AidStyle::ContactRadius * s, AidStyle::Contact(), AidStyle::ContactWidth * s);
+    if (view.scene.turn != 0)
+        for (const QPolygonF &run : e.arc)
+            canvas.Polyline(run, AidStyle::Highlight(), width);
+    if (!e.pieceShown.isNull() && e.pieceShown.length() > 0)
+        canvas.Line(e.pieceShown.p1(), e.pieceShown.p2(), AidStyle::Highlight(), width);
+
+    const QRectF box = e.readout;
+    canvas.Box(box, 3 * s, AidStyle::Backing(), AidStyle::Frame(), 1 * s);
+    const QFont font = ReadoutFont(view);
+    const QFontMetricsF metrics(font);
+    const double pad = 6 * s;
+    const double left = box.left() + pad + SwatchRoom(view);
+    for (int i = 0; i < e.lines.size(); ++i)
+        canvas.Text(QPointF(left, box.top() + pad + i * metrics.lineSpacing() + metrics.ascent()), e.lines[i],
+                    AidStyle::Ink(), font);
+    // R·φ is the length of both highlighted pieces: a swatch of their colour beside it.
+    const double y = box.top() + pad + metrics.lineSpacing() + metrics.ascent() - metrics.xHeight() / 2;
+    canvas.Line(QPointF(box.left() + pad, y), QPointF(left - 5 * s, y), AidStyle::Highlight(), width);
+}

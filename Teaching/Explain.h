@@ -1,0 +1,52 @@
+#pragma once
+
+// The rolling explained, live at every frame: the point where the segment touches the circle,
+// the arc rolled so far drawn over the circle and the piece of segment just as long, from the
+// contact point back to the point of the segment that touched the circle when the roll began
+// (its first end, in a roll that starts from "Setting"), both in one highlight colour; and a
+// readout of the turned angle φ, the rolled length R·φ and the pen's position.
+
+#include "AidCanvas.h"
+#include "AidView.h"
+
+#include <QLineF>
+#include <QPolygonF>
+#include <QStringList>
+
+// Where the segment's line touches the circle: the foot of the perpendicular from the centre.
+QPointF ContactPoint(const TAidScene &scene);
+
+// The readout's lines, rounded for reading: "φ = 57.3° = 1.000 rad", "R·φ = 3.000",
+// "pen (x, y) = (4.621, −1.683)".
+QStringList ReadoutLines(const TAidScene &scene);
+// The same for a screen reader, in words.
+QString ReadoutSpoken(const TAidScene &scene);
+
+// A number rounded to so many decimals, with a typographic minus and never a minus zero.
+QString RoundedNumber(double v, int decimals);
+
+struct TExplanation
+{
+    bool shown = false;
+    QPointF contact;          // on the painter's device
+    // The arc rolled so far, along the circle: the runs of it near the picture, each a
+    // polyline with points a pixel or two apart however far the view is zoomed.
+    QList<QPolygonF> arc;
+    QLineF piece;             // from the contact point back along the segment, as long
+    QLineF pieceShown;        // the piece's part near the picture
+    QRectF readout;           // the readout's box, in the picture's top left corner
+    QStringList lines;
+};
+
+TExplanation ExplanationOf(const TAidView &view);
+
+// Everything the explanation paints, for marking what to repaint when it changes: small
+// rectangles along the arc and the piece, about the ring, and the readout, so that a long
+// slanted piece does not mark the empty space about it.
+QList<QRectF> ExplanationAreas(const TAidView &view, const TExplanation &e);
+
+// The readout's box alone; the axes keep clear of it.
+QRectF ReadoutBox(const TAidView &view);
+
+// Draws the explanation, as ExplanationOf(view) lays it out.
+void DrawExplanation(TAidCanvas &canvas, const TAidView &view, const TExplanation &e);

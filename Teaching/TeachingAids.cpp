@@ -1,0 +1,11 @@
+#include "TeachingAids.h"
+
+void DrawAids(QPainter &painter, const TAidView &view)
+{
+    TPainterCanvas canvas(painter, view.shown);
+    const TExplanation explanation = view.explain ? ExplanationOf(view) : TExplanation();
+    if (view.axes)
+        DrawAxes(canvas, view, explanation.readout);
+    if (view.explain)
+        DrawExplanation(canvas, view, explanation);
+}
