@@ -22,6 +22,24 @@ QFont LabelFont(const TAidView &view)
     return font;
 }
 
+// The n-th multiple of a step of 1, 2 or 5 × 10^e as the double nearest that decimal: n·step
+// carries the step's own rounding (0.005 is not a double), and 200 · 0.005 need not be 1, so
+// a tick meant for 1 would be put beside it. n·m is a whole number and 10^k for k ≤ 22 is
+// exact, so one division rounds once, to the nearest double.
+double TickValue(double n, double step)
+{
+    static constexpr double Tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int e = int(std::floor(std::log10(step) + 1e-9));
+    if (e >= 0 || e < -22)
+        return n * step;
+    const double m = std::round(step * Tens[-e]);
+    const double whole = n * m;
+    if (!(std::abs(whole) < 9007199254740992.0))   // 2^53: beyond, n·m is not exact
+        return n * step;
+    return whole / Tens[-e];
+}
+
 // The multiples of step that lie between two world values, in either order.
 std::vector<double> TicksBetween(double a, double b, double step)
 {
@@ -31,7 +49,7 @@ std::vector<double> TicksBetween(double a, double b, double step)
     if (!(last - first < MostTicks))
         return values;
     for (double n = first; n <= last; ++n)
-        values.push_back(n == 0 ? 0.0 : n * step);
+        values.push_back(n == 0 ? 0.0 : TickValue(n, step));
     return values;
 }
 

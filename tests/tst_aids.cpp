@@ -367,6 +367,8 @@ private slots:
         QTest::newRow("x2") << "-20" << "20" << "-20" << QSize(1200, 1130);
         QTest::newRow("smaller") << "-20" << "20" << "-20" << QSize(400, 300);
         QTest::newRow("tiny window") << "2.9999" << "3.0001" << "-0.0001" << QSize(550, 550);
+        QTest::newRow("tenths") << "0" << "2" << "-1" << QSize(550, 550);
+        QTest::newRow("thousandths, 1080") << "0.29" << "0.31" << "0.29" << QSize(1080, 1080);
     }
     void axes()
     {
@@ -394,6 +396,10 @@ private slots:
                      qPrintable(QString::number(step)));
         }
         QVERIFY(layout.valuesX.size() >= 3 && layout.valuesY.size() >= 3);
+        // Each tick is at the very number it shows, not one rounding away (3 · 0.1 is not 0.3).
+        for (const std::vector<double> *values : {&layout.valuesX, &layout.valuesY})
+            for (double v : *values)
+                QVERIFY2(QString::number(v, 'g', 15).toDouble() == v, qPrintable(QString::number(v, 'g', 17)));
         // Each tick where the picture shown draws its value: on the centre of the picture's
         // pixel the plane's mapping at that size rounds it to (halves to even, as the plane
         // rounds), half a picture pixel in from the view's edge.
