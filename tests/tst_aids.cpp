@@ -618,6 +618,13 @@ private slots:
         // The readout is there as text, with the scene's numbers.
         QVERIFY(drawing.contains(ReadoutLines(ViewNow().scene).at(1).toUtf8()));
 
+        // Each aid's group is there exactly while the aid is shown.
+        panel->AxesAction->setChecked(false);
+        QVERIFY(!DrawingSvg().contains("id=\"axes\""));
+        QVERIFY(DrawingSvg().contains("id=\"explain\""));
+        panel->AxesAction->setChecked(true);
+
+        // Drawn back, where a renderer is built: the highlights and the readout's letters.
         QFile file(Path(QStringLiteral("aids.svg")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(drawing) == drawing.size());
         file.close();
@@ -642,9 +649,6 @@ private slots:
             for (int x = int(box.left()); x < int(box.right()); ++x)
                 ink += qGray(drawn.pixel(x, y)) < 100;
         QVERIFY(ink > 50);
-        panel->AxesAction->setChecked(false);
-        QVERIFY(!DrawingSvg().contains("id=\"axes\""));
-        QVERIFY(DrawingSvg().contains("id=\"explain\""));
     }
 
     // Keeping traces, "Setting" with P = 0, 0.5 and 1 leaves three traces, each on its closed
