@@ -3,6 +3,7 @@
 #include "TracePalette.h"
 
 #include <cmath>
+#include <utility>
 
 THomPoint Centre;
 THomPoint LineStart;
@@ -150,19 +151,22 @@ void ClearFigure()
 
 void KeepFigure()
 {
-    if (Circle || !Standing.empty() || LastFrame) {
-        Current.circle = Circle;
-        Current.path = Path;
-        Current.standing = Standing;
-        // The segment where it stands now, unless it was left standing there already.
-        const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
-        if (LastFrame && (Standing.empty() || !same(Standing.back().A, LastFrame->A)
-                          || !same(Standing.back().B, LastFrame->B)))
-            Current.standing.push_back(*LastFrame);
-        Kept.push_back(std::move(Current));
-    }
+    // A new trace takes the next colour; a scene that drew none leaves its colour to the next.
     if (Path.size() > 1)
         ++TraceIndex;
+    if (Circle || !Standing.empty() || LastFrame) {
+        // Moved, not copied: the record starts afresh below, and set-up reserves its own room.
+        Current.circle = Circle;
+        Current.path = std::move(Path);
+        Current.standing = std::move(Standing);
+        // The segment where it stands now, unless it was left standing there already.
+        const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
+        std::vector<TSegmentFrame> &frames = Current.standing;
+        if (LastFrame && (frames.empty() || !same(frames.back().A, LastFrame->A)
+                          || !same(frames.back().B, LastFrame->B)))
+            frames.push_back(*LastFrame);
+        Kept.push_back(std::move(Current));
+    }
     TraceRGB = TraceColour(TraceIndex);
     Current = TKeptScene();
     Circle.reset();

@@ -1,5 +1,6 @@
 #include "Explain.h"
 #include "AidStyle.h"
+#include "LineClip.h"
 
 #include <QFontMetricsF>
 
@@ -46,28 +47,10 @@ QRectF NearPicture(const TAidView &view)
     return view.shown.adjusted(-m, -m, m, m);
 }
 
-// The part of a line inside a rectangle (Liang–Barsky), or a null line.
-QLineF Clipped(const QLineF &line, const QRectF &r)
+// The part of a line inside a rectangle, or a null line.
+QLineF Clipped(QLineF line, const QRectF &r)
 {
-    double t0 = 0, t1 = 1;
-    const double dx = line.dx(), dy = line.dy();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {line.x1() - r.left(), r.right() - line.x1(), line.y1() - r.top(), r.bottom() - line.y1()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return QLineF();
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return QLineF();
-    }
-    return QLineF(line.pointAt(t0), line.pointAt(t1));
+    return ClipLine(line, r) ? line : QLineF();
 }
 
 } // namespace
