@@ -7,7 +7,7 @@ SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all deps configure build run test bench screenshot sanitize fuzz pedantic package \
-        package-test install uninstall clean windows-deps windows windows-test
+        package-test install uninstall clean windows-deps windows windows-test web-deps web web-test
 
 all: build
 
@@ -151,5 +151,32 @@ windows: windows-deps
 windows-test: windows build
 	windows/test.sh $(WINDOWS_BUILD) $(WINDOWS_CACHE) $(VERSION) $(BUILD)
 
+# The web page, built with Debian's emscripten: Qt's base module and giflib are built once
+# from Debian's source packages into WEB_CACHE (an hour or more on two cores); later runs
+# reuse them. The page, its .js and .wasm, Qt's loader and the icon go to $(WEB_BUILD), to
+# be served as static files.
+WEB_CACHE ?= /var/cache/involute-web
+WEB_BUILD ?= build-web
+WEB_PACKAGES := emscripten ninja-build dpkg-dev
+web-deps: deps
+	$(call install_missing,$(WEB_PACKAGES))
+
+web: web-deps
+	web/build-deps.sh $(WEB_CACHE)
+	@test -f $(WEB_BUILD)/CMakeCache.txt || env EMSDK=$(WEB_CACHE)/emsdk EMSDK_PYTHON=/usr/bin/python3 \
+	  NODE_PATH=/usr/share/nodejs $(WEB_CACHE)/qt/bin/qt-cmake -S . -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
+	  -DGIF_INCLUDE_DIR=$(WEB_CACHE)/giflib/include -DGIF_LIBRARY=$(WEB_CACHE)/giflib/lib/libgif.a
+	env EMSDK=$(WEB_CACHE)/emsdk EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs \
+	  cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves $(WEB_BUILD) on 127.0.0.1 and drives headless Chromium through its DevTools
+# protocol: both windows, a roll with the desktop's pixels, a fault box, a scene in the
+# address. Needs the Linux build for its reference pictures.
+web-test: web build
+	$(call install_missing,chromium fonts-dejavu-core)
+	web/test.py --page $(WEB_BUILD) --program $(BUILD)/app/involute
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-pedantic $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz build-pedantic $(WINDOWS_BUILD) $(WEB_BUILD)

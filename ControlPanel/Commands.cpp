@@ -11,6 +11,8 @@
 
 bool TickFlag = false;
 
+void (*WaitForEvents)() = [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); };
+
 namespace {
 
 bool StopRequested = false;   // ends every running roll after the step in progress
@@ -58,7 +60,7 @@ void TControl_Panel::Roll()
     // often "Start" is pressed meanwhile.
     if (RollsRunning >= MostRollsAtOnce) {
         if (!std::exchange(ToldTooMany, true))
-            ReportFault(QStringLiteral("Too many rolls at once"));
+            ReportFault(RefusedRoll);
         return;
     }
     // However the roll ends: its last step, a fault, or the program ending.
@@ -157,7 +159,7 @@ void WaitTick()
             --panel->StepsAsked;
             return;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        WaitForEvents();
     }
 }
 

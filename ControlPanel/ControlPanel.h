@@ -54,8 +54,10 @@ public:
     bool Paused = false;
     int StepsAsked = 0;
     // Rolls nest without end while "Start" is pressed in their waits, until the stack runs
-    // out: beyond this many at once a "Start" does nothing.
-    static constexpr int MostRollsAtOnce = 64;
+    // out: beyond this many at once a "Start" is refused with RefusedRoll, told once. A
+    // platform that cannot nest one wait in another allows a single roll.
+    int MostRollsAtOnce = 64;
+    QString RefusedRoll = QStringLiteral("Too many rolls at once");
 
     // Event handlers.
     void Setting();       // creation: makes and places the plane window
@@ -106,3 +108,7 @@ void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, dou
 // Handles the application's events until the timer ticks, sleeping while there are none.
 // While the roll is paused ticks do not count and only a single step ends the wait.
 void WaitTick();
+
+// How the wait gives the thread to the application's events: by default it sleeps until one
+// comes. A platform whose event loop cannot block inside a handler puts its own way here.
+extern void (*WaitForEvents)();

@@ -9,14 +9,14 @@
 
 #include <QColor>
 
-#include <charconv>
+#include "FloatText.h"
 
 namespace {
 
 void AppendNumber(QByteArray &out, double v)
 {
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    const auto end = DoubleToChars(digits, digits + sizeof digits, v).ptr;
     out.append(digits, end - digits);
 }
 

@@ -1,8 +1,8 @@
 #include "NumberText.h"
 #include "FloatFault.h"
+#include "FloatText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace {
@@ -67,7 +67,7 @@ double ReadNumber(const QString &text)
         Malformed(text);
 
     double value = 0;
-    const auto [end, ec] = std::from_chars(s.data() + intBegin, s.data() + s.size(), value);
+    const auto [end, ec] = DoubleFromChars(s.data() + intBegin, s.data() + s.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Beyond a double either way. Where the first significant digit stands, with the
         // exponent, tells too large from too small.

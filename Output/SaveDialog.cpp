@@ -2,9 +2,24 @@
 
 #include <QFileDialog>
 
+#include <utility>
+
+namespace {
+
+TSaveNamer Namer;
+
+} // namespace
+
+void SetSaveNamer(TSaveNamer namer)
+{
+    Namer = std::move(namer);
+}
+
 QString AskSaveName(QWidget *parent, const QString &title, const QStringList &filters,
                     const QString &suffix)
 {
+    if (Namer)
+        return Namer(QStringLiteral("involute.") + suffix);
     QFileDialog dialog(parent, title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <utility>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr qsizetype Piece = 1 << 16;   // bytes handed to the system at a time
+
+TFileWritten Written;   // told of each file once it is whole
 
 // Writes every byte or fails with the system's reason. A write may take only part of what
 // it is given without any error (a file size limit, a disk filling up), so the rest is
@@ -42,6 +45,11 @@ bool OpenStandardOutput(QFile &file, QIODevice::OpenMode mode)
 }
 
 } // namespace
+
+void SetFileWritten(TFileWritten told)
+{
+    Written = std::move(told);
+}
 
 QString CannotWrite(const QString &path, const QString &reason)
 {
@@ -136,5 +144,7 @@ QString TSaveStream::Commit()
     } else {
         file->close();
     }
+    if (failure.isEmpty() && Written)
+        Written(path);
     return failure;
 }

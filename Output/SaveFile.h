@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QFileDevice;
@@ -13,6 +14,11 @@ class QFileDevice;
 // system's reason. A failure never leaves a partial file and never touches a file that was
 // already there.
 QString SaveFile(const QString &path, const QByteArray &contents);
+
+// Told the name of every file once it is complete in its place: where files go to the user
+// as the browser's downloads, the platform hands it on from there. None by default.
+using TFileWritten = std::function<void(const QString &path)>;
+void SetFileWritten(TFileWritten told);
 
 // The report of a file that could not be written, for a reason of the caller's.
 QString CannotWrite(const QString &path, const QString &reason);

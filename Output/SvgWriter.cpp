@@ -1,11 +1,11 @@
 #include "SvgWriter.h"
 
-#include <charconv>
+#include "FloatText.h"
 
 QString SvgNumber(double v)
 {
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    const auto end = DoubleToChars(digits, digits + sizeof digits, v).ptr;
     return QString::fromLatin1(digits, end - digits);
 }
 

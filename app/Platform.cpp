@@ -9,10 +9,13 @@
 #include <windows.h>
 #include <io.h>
 #endif
+#ifdef Q_OS_WASM
+#include "WebPage.h"
+#endif
 
 bool DisplayNamed()
 {
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN) || defined(Q_OS_WASM)
     return true;
 #else
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
@@ -41,5 +44,25 @@ void UseParentConsole()
         if (errNowhere)
             std::freopen("CONOUT$", "w", stderr);
     }
+#endif
+}
+
+bool SceneFromPlatform(TCommandLine *line)
+{
+#ifdef Q_OS_WASM
+    return SceneFromPage(line);
+#else
+    Q_UNUSED(line);
+    return false;
+#endif
+}
+
+void FitToPlatform(TControl_Panel &panel, bool roll)
+{
+#ifdef Q_OS_WASM
+    FitToPage(panel, roll);
+#else
+    Q_UNUSED(panel);
+    Q_UNUSED(roll);
 #endif
 }

@@ -1,9 +1,13 @@
 #pragma once
 
-// What differs between Windows and Linux at the program's entry, each in one function.
+// What differs between Windows, Linux and the browser at the program's entry, each in one
+// function.
+
+class TControl_Panel;
+struct TCommandLine;
 
 // Whether a window can be opened at all: on Linux a display must be named (or a platform
-// chosen by hand); Windows always has its desktop.
+// chosen by hand); Windows always has its desktop, and a browser its page.
 bool DisplayNamed();
 
 // Headless rendering draws no text, but Qt's offscreen platform still looks for fonts: on
@@ -13,3 +17,13 @@ void UseSystemFontsHeadless();
 // A Windows GUI program starts with no console; one started from a console window writes
 // its answers there. Elsewhere the standard streams are already the terminal's.
 void UseParentConsole();
+
+// A page has no command line: there the scene comes from the page's address instead, and
+// what was ignored of it is said on the page. Returns whether the address asks for a roll
+// at once; elsewhere the line stays as it is.
+bool SceneFromPlatform(TCommandLine *line);
+
+// In the browser: both windows placed as on the desktop, the roll's own wait, one roll at a
+// time, files as downloads, the end said on the page, then the roll the address asked for.
+// Elsewhere nothing.
+void FitToPlatform(TControl_Panel &panel, bool roll);

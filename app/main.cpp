@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
         QCoreApplication probe(argc, argv);
         line = ParseCommandLine(QCoreApplication::arguments());
     }
+    const bool rollAtOnce = SceneFromPlatform(&line);
     switch (line.kind) {
     case TCommandLine::TKind::Help:
     case TCommandLine::TKind::Version:
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
         line.job.progress = [&progress](qint64 done, bool finished) { progress.Tell(done, finished); };
         return RenderHeadless(panel, line.job);
     }
+    FitToPlatform(panel, rollAtOnce);
     if (!fault.isEmpty())
         ReportFault(fault.chopped(1));
     return app.exec();

@@ -4,6 +4,7 @@
 // on a terminal; the panel's fields filled from the options and the frame count, in this
 // process.
 
+#include "AddressScene.h"
 #include "CommandLine.h"
 #include "ControlPanel.h"
 #include "Progress.h"
@@ -723,6 +724,57 @@ private slots:
         QCOMPARE(panel.EditY2->text(), field.startsWith(QLatin1String("EditX")) || field == QLatin1String("EditY1")
                                            ? FormatFixed2(ReadNumber(panel.EditY1->text()) + width)
                                            : QStringLiteral("20"));
+    }
+
+    // A web page's address fills the panel as the options of the same names do; what it
+    // cannot take is left out with a note, and the rest still counts.
+    void addressScene_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("fields");   // name=text of each field filled, in order
+        QTest::addColumn<QStringList>("noted");    // the parts ignored
+        QTest::addColumn<bool>("roll");
+        QTest::addColumn<bool>("axes");
+        QTest::newRow("empty") << "" << QStringList{} << QStringList{} << false << false;
+        QTest::newRow("teacher's link") << "?R=2&L=6&P=0.5&axes&explain&roll"
+            << QStringList{"EditR0=2", "EditDelka=6", "EditP=0.5"} << QStringList{} << true << true;
+        QTest::newRow("no question mark") << "P=1" << QStringList{"EditP=1"} << QStringList{} << false << false;
+        QTest::newRow("long names") << "?radius=4&half-length=1e2&pen=-1.5"
+            << QStringList{"EditR0=4", "EditDelka=1e2", "EditP=-1.5"} << QStringList{} << false << false;
+        QTest::newRow("scale") << "?x1=-7.5&x2=3&y1=-2"
+            << QStringList{"EditX1=-7.5", "EditX2=3", "EditY1=-2"} << QStringList{} << false << false;
+        QTest::newRow("escaped") << "?P=%2D1.5e%2B0" << QStringList{"EditP=-1.5e+0"} << QStringList{} << false << false;
+        QTest::newRow("malformed kept out") << "?R=abc&P=1"
+            << QStringList{"EditP=1"} << QStringList{"R=abc"} << false << false;
+        QTest::newRow("unknown name") << "?zoom=2&axes" << QStringList{} << QStringList{"zoom=2"} << false << true;
+        QTest::newRow("files not written") << "?png=x.png&gif=y.gif&roll"
+            << QStringList{} << QStringList{"png=x.png", "gif=y.gif"} << true << false;
+        QTest::newRow("speed out of range") << "?speed=11&L=5"
+            << QStringList{"EditDelka=5"} << QStringList{"speed=11"} << false << false;
+        QTest::newRow("switch off") << "?axes=no&roll=0" << QStringList{} << QStringList{"axes=no", "roll=0"} << false << false;
+        QTest::newRow("switch on") << "?axes=1&roll=yes" << QStringList{} << QStringList{} << true << true;
+        QTest::newRow("last value counts") << "?R=2&R=5" << QStringList{"EditR0=5"} << QStringList{} << false << false;
+        QTest::newRow("overflow") << "?L=1e999" << QStringList{} << QStringList{"L=1e999"} << false << false;
+    }
+
+    void addressScene()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, noted);
+        QFETCH(bool, roll);
+        QFETCH(bool, axes);
+        const TAddressScene scene = SceneFromAddress(query);
+        QCOMPARE(scene.line.kind, TCommandLine::TKind::Run);
+        QStringList filled;
+        for (const auto &[name, text] : scene.line.fields)
+            filled << name + QLatin1Char('=') + text;
+        QCOMPARE(filled, fields);
+        QCOMPARE(scene.notes.size(), noted.size());
+        for (qsizetype i = 0; i < noted.size(); ++i)
+            QVERIFY2(scene.notes[i].startsWith(noted[i] + QLatin1Char(':')), qPrintable(scene.notes[i]));
+        QCOMPARE(scene.roll, roll);
+        QCOMPARE(scene.line.axes, axes);
     }
 };
 

@@ -1,0 +1,218 @@
+#include "FloatText.h"
+
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// printf and strtod write and read the locale's decimal point; the texts here always use '.'.
+char LocalePoint()
+{
+    const char *point = std::localeconv()->decimal_point;
+    return point && point[0] ? point[0] : '.';
+}
+
+// Reads a complete number in the locale's own notation (the caller has checked its shape).
+double ReadC(const std::string &dotted)
+{
+    std::string text = dotted;
+    for (char &c : text)
+        if (c == '.')
+            c = LocalePoint();
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// d.ddd…e±x from the digits and the exponent of the first one.
+std::string Scientific(const std::string &digits, int exponent)
+{
+    std::string text(1, digits[0]);
+    if (digits.size() > 1)
+        text += '.' + digits.substr(1);
+    const int magnitude = std::abs(exponent);
+    text += exponent < 0 ? "e-" : "e+";
+    if (magnitude < 10)
+        text += '0';
+    return text + std::to_string(magnitude);
+}
+
+// One more or one less in the last digit, or nothing when that changes the count of digits.
+std::string Nudged(std::string digits, int by)
+{
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        const int d = digits[i] - '0' + by;
+        if (d >= 0 && d <= 9) {
+            digits[i] = char('0' + d);
+            return digits[0] == '0' ? std::string() : digits;
+        }
+        digits[i] = by > 0 ? '0' : '9';
+    }
+    return std::string();
+}
+
+// The fewest significant digits that read back as `value` (positive and finite), with the
+// decimal exponent of the first. printf rounds to the nearest; next to a power of two the
+// interval that reads back is lopsided, and there a neighbour may fit where it does not.
+std::string ShortestDigits(double value, int &exponent)
+{
+    char text[64];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(text, sizeof text, "%.*e", precision - 1, value);
+        const char *e = std::strchr(text, 'e');
+        std::string digits;
+        for (const char *c = text; c < e; ++c)
+            if (*c >= '0' && *c <= '9')
+                digits += *c;
+        exponent = std::atoi(e + 1);
+        for (const std::string &candidate : {digits, Nudged(digits, 1), Nudged(digits, -1)}) {
+            if (!candidate.empty() && ReadC(Scientific(candidate, exponent)) == value) {
+                std::string shortest = candidate;
+                while (shortest.size() > 1 && shortest.back() == '0')
+                    shortest.pop_back();
+                return shortest;
+            }
+        }
+    }
+    return std::string();   // not reached: 17 digits always read back
+}
+
+std::to_chars_result Put(char *first, char *last, const std::string &text)
+{
+    if (last - first < std::ptrdiff_t(text.size()))
+        return {last, std::errc::value_too_large};
+    std::memcpy(first, text.data(), text.size());
+    return {first + text.size(), std::errc()};
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool StartsNoCase(const char *first, const char *last, const char *word)
+{
+    for (; *word; ++word, ++first)
+        if (first == last || (*first | 0x20) != *word)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::to_chars_result DoubleToCharsC(char *first, char *last, double value)
+{
+    const std::string sign = std::signbit(value) ? "-" : "";
+    if (std::isnan(value))
+        return Put(first, last, sign + "nan");
+    if (std::isinf(value))
+        return Put(first, last, sign + "inf");
+    if (value == 0)
+        return Put(first, last, sign + "0");
+
+    int exponent = 0;
+    const std::string digits = ShortestDigits(std::fabs(value), exponent);
+    const int count = int(digits.size());
+    std::string fixed;
+    if (exponent >= count - 1) {
+        // A whole number is written with its exact digits, as %f writes it.
+        char text[400];
+        std::snprintf(text, sizeof text, "%.0f", std::fabs(value));
+        fixed = text;
+    } else if (exponent >= 0) {
+        fixed = digits.substr(0, exponent + 1) + '.' + digits.substr(exponent + 1);
+    } else {
+        fixed = "0." + std::string(-exponent - 1, '0') + digits;
+    }
+    const std::string scientific = Scientific(digits, exponent);
+    // The shorter of the two; fixed when they are as long.
+    return Put(first, last, sign + (fixed.size() <= scientific.size() ? fixed : scientific));
+}
+
+std::from_chars_result DoubleFromCharsC(const char *first, const char *last, double &value)
+{
+    // The longest prefix in from_chars' general format: an optional '-', digits with an
+    // optional point, an optional exponent; or inf, infinity, nan. No '+', no spaces, no hex.
+    const char *p = first;
+    const bool negative = p != last && *p == '-';
+    if (negative)
+        ++p;
+    for (const char *word : {"infinity", "inf"}) {
+        if (StartsNoCase(p, last, word)) {
+            value = negative ? -HUGE_VAL : HUGE_VAL;
+            return {p + std::strlen(word), std::errc()};
+        }
+    }
+    if (StartsNoCase(p, last, "nan")) {
+        p += 3;
+        // nan(n-char-sequence), only when the parenthesis closes.
+        if (p != last && *p == '(') {
+            const char *q = p + 1;
+            while (q != last && (IsDigit(*q) || std::isalpha(static_cast<unsigned char>(*q)) || *q == '_'))
+                ++q;
+            if (q != last && *q == ')')
+                p = q + 1;
+        }
+        value = negative ? -std::nan("") : std::nan("");
+        return {p, std::errc()};
+    }
+
+    const char *digitsBegin = p;
+    std::size_t digitCount = 0;
+    while (p != last && IsDigit(*p))
+        ++p, ++digitCount;
+    if (p != last && *p == '.') {
+        ++p;
+        while (p != last && IsDigit(*p))
+            ++p, ++digitCount;
+    }
+    if (digitCount == 0)
+        return {first, std::errc::invalid_argument};
+    if (p != last && (*p == 'e' || *p == 'E')) {
+        const char *q = p + 1;
+        if (q != last && (*q == '+' || *q == '-'))
+            ++q;
+        if (q != last && IsDigit(*q)) {
+            while (q != last && IsDigit(*q))
+                ++q;
+            p = q;
+        }
+    }
+
+    errno = 0;
+    const double read = ReadC(std::string(digitsBegin, p));
+    // Beyond a double, or too small for any but zero: strtod also says so of a subnormal
+    // result, which from_chars gives as it is.
+    if (errno == ERANGE && (std::isinf(read) || read == 0))
+        return {p, std::errc::result_out_of_range};   // value left as it was
+    value = negative ? -read : read;
+    return {p, std::errc()};
+}
+
+// libstdc++ has both since GCC 11, MSVC since 2019; emscripten's libc++ has neither.
+#if defined(__cpp_lib_to_chars) || defined(__GLIBCXX__) || defined(_MSC_VER)
+
+std::to_chars_result DoubleToChars(char *first, char *last, double value)
+{
+    return std::to_chars(first, last, value);
+}
+
+std::from_chars_result DoubleFromChars(const char *first, const char *last, double &value)
+{
+    return std::from_chars(first, last, value);
+}
+
+#else
+
+std::to_chars_result DoubleToChars(char *first, char *last, double value)
+{
+    return DoubleToCharsC(first, last, value);
+}
+
+std::from_chars_result DoubleFromChars(const char *first, const char *last, double &value)
+{
+    return DoubleFromCharsC(first, last, value);
+}
+
+#endif

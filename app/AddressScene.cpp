@@ -1,0 +1,68 @@
+#include "AddressScene.h"
+
+#include <QUrlQuery>
+
+namespace {
+
+// The options an address may give: the panel's values, the pace and the teaching aids.
+// Files are not written from a page, so the rendering options are not among them.
+const char *const ValueNames[] = {"x1", "x2", "y1", "R", "radius", "L", "half-length", "P", "pen", "speed"};
+const char *const FlagNames[] = {"axes", "explain", "keep-traces"};
+
+bool Named(const QString &name, const auto &names)
+{
+    for (const char *n : names)
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
+QString Dashed(const QString &name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
+
+// A switch is on when named alone, or given as 1, on or yes.
+bool SwitchOn(const QString &value)
+{
+    return value.isEmpty() || value == QLatin1String("1") || value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0
+           || value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TAddressScene SceneFromAddress(const QString &query)
+{
+    TAddressScene scene;
+    QStringList arguments{QStringLiteral("involute")};
+    const QString text = query.startsWith(QLatin1Char('?')) ? query.mid(1) : query;
+    for (const auto &[name, value] : QUrlQuery(text).queryItems(QUrl::FullyDecoded)) {
+        const QString item = value.isEmpty() ? name : name + QLatin1Char('=') + value;
+        if (name.isEmpty())
+            continue;
+        if (name == QLatin1String("roll") || Named(name, FlagNames)) {
+            if (!SwitchOn(value)) {
+                scene.notes << QStringLiteral("%1: '%2' is not on, 1 or yes").arg(item, value);
+                continue;
+            }
+            if (name == QLatin1String("roll"))
+                scene.roll = true;
+            else
+                arguments << Dashed(name);
+            continue;
+        }
+        if (!Named(name, ValueNames)) {
+            scene.notes << QStringLiteral("%1: not a name the page knows").arg(item);
+            continue;
+        }
+        // Each value is checked alone, as its option checks it, so that one bad value costs
+        // only itself.
+        const TCommandLine alone = ParseCommandLine({QStringLiteral("involute"), Dashed(name), value});
+        if (alone.kind != TCommandLine::TKind::Run) {
+            const QString prefix = QStringLiteral("involute: ");
+            const QString why = alone.text.startsWith(prefix) ? alone.text.mid(prefix.size()) : alone.text;
+            scene.notes << QStringLiteral("%1: %2").arg(item, why);
+            continue;
+        }
+        arguments << Dashed(name) << value;
+    }
+    scene.line = ParseCommandLine(arguments);
+    return scene;
+}
