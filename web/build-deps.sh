@@ -101,24 +101,27 @@ if [ ! -f "$qt_prefix/.done" ]; then
   unpack qt6-base "$qt_version" "$qt_upstream"
   src=$cache/src/qt6-base-$qt_upstream
   build=$cache/qt-build
-  rm -rf "$build" "$qt_prefix"
-  cmake -S "$src" -B "$build" -G Ninja \
-    -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten \
-    -DCMAKE_TOOLCHAIN_FILE="$emsdk/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON \
-    -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/"$(dpkg-architecture -qDEB_HOST_MULTIARCH)"/cmake \
-    -DBUILD_SHARED_LIBS=OFF -DFEATURE_thread=OFF \
-    -DQT_QMAKE_DEVICE_OPTIONS=QT_EMSCRIPTEN_ASYNCIFY=1 \
-    -DEMCC_VERSION=3.1.6 -DQT_EMCC_RECOMMENDED_VERSION=3.1.14 \
-    -DFEATURE_androiddeployqt=OFF \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_opengl=ON -DFEATURE_vulkan=OFF \
-    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
-    -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
-    -DFEATURE_icu=OFF -DFEATURE_zstd=OFF \
-    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+  # A build that was configured and then stopped goes on where it stopped.
+  if [ ! -f "$build/build.ninja" ]; then
+    rm -rf "$build" "$qt_prefix"
+    cmake -S "$src" -B "$build" -G Ninja \
+      -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten \
+      -DCMAKE_TOOLCHAIN_FILE="$emsdk/upstream/emscripten/cmake/Modules/Platform/Emscripten.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON \
+      -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+      -DQT_HOST_PATH=/usr \
+      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/"$(dpkg-architecture -qDEB_HOST_MULTIARCH)"/cmake \
+      -DBUILD_SHARED_LIBS=OFF -DFEATURE_thread=OFF \
+      -DQT_QMAKE_DEVICE_OPTIONS=QT_EMSCRIPTEN_ASYNCIFY=1 \
+      -DEMCC_VERSION=3.1.6 -DQT_EMCC_RECOMMENDED_VERSION=3.1.14 \
+      -DFEATURE_androiddeployqt=OFF \
+      -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+      -DFEATURE_opengl=ON -DFEATURE_vulkan=OFF \
+      -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
+      -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
+      -DFEATURE_icu=OFF -DFEATURE_zstd=OFF \
+      -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+  fi
   cmake --build "$build" -j "$jobs"
   cmake --install "$build"
   cp "$src/LICENSES/LGPL-3.0-only.txt" "$qt_prefix/LICENSE.LGPL3" 2>/dev/null ||
