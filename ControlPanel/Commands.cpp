@@ -1,5 +1,5 @@
-#include "Aids.h"
 #include "ControlPanel.h"
+#include "PlaneColours.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -20,15 +20,17 @@ bool StopRequested = false;   // ends every running roll after the step in progr
 void TControl_Panel::CircleDraw()
 {
     Draw2D->SetPenMode(TPenMode::Copy);
-    // Keeping traces side by side, the plane is not cleared: what it holds stays, and the new
-    // scene is drawn around it. Otherwise what the plane holds goes with it, so that a fault
-    // below leaves nothing to export that the plane does not show.
-    if (KeepingTraces()) {
+    // Keeping what is drawn, the plane is not cleared: what it holds stays, and the new scene
+    // is drawn around it. Otherwise what the plane holds goes with it, so that a fault below
+    // leaves nothing to export that the plane does not show.
+    if (KeepDrawn) {
         Draw2D->SettlePicture();
-        KeepFigure();
+        emit FigureKeeping();
+        StartFigureAfresh();
     } else {
-        Draw2D->ClearPlane(255, 255, 255);
+        Draw2D->ClearPlane(PlaneBackground.R, PlaneBackground.G, PlaneBackground.B);
         ClearFigure();
+        emit FigureCleared();
     }
     Draw2D->WinX1 = ReadNumber(EditX1->text());
     Draw2D->WinX2 = ReadNumber(EditX2->text());
@@ -40,13 +42,14 @@ void TControl_Panel::CircleDraw()
     PenFactor = ReadNumber(EditP->text());
     // From here on every figure is drawn with the not-xor pen, so drawing it again erases it.
     Draw2D->SetPenMode(TPenMode::NotXor);
-    Draw2D->PenRGB = TRGB{255, 0, 0};
+    Draw2D->PenRGB = CircleColour;
     Centre = THomPoint{0, 0, 1};
     Draw2D->SetPenWidth(2);
     Draw2D->PenCircle(Centre, Radius, Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B);
     RecordCircle(TCircleDrawn{Centre, Radius, Draw2D->PenRGB});
     SetUpScene();
-    DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+    emit SceneSetUp();
+    DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
     RecordStandingFrame();
     if (!Timer1->isActive() && !Paused)
         Timer1->start();
@@ -74,16 +77,16 @@ void TControl_Panel::Roll()
     Draw2D->show();
     StartRoll();
     do {
-        DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
         StepScene(Draw2D->StepMatrix);
         WaitTick();
         // Only "Exit" and closing the plane hide it: the program is ending.
         if (!Draw2D->isVisible())
             return;
-        DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
         CommitStep();
     } while (RollGoesOn() && !StopRequested);
-    DrawFrame(NextStart, NextEnd, 0, 200, 0, PenFactor);
+    DrawFrame(NextStart, NextEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
     RecordStandingFrame();
 }
 
@@ -169,4 +172,23 @@ void TControl_Panel::Timer1Timer()
     if (Timer1->interval() != interval)
         Timer1->setInterval(interval);
     TickFlag = true;
+}
+
+TWaitsByHand::TWaitsByHand(TControl_Panel &panel, std::function<void()> atWait)
+    : Panel(panel), Interval(panel.Timer1->interval())
+{
+    // The timer keeps running, so that a wait never starts it, but never ticks.
+    panel.Timer1->setInterval(24 * 3600 * 1000);
+    Ticker.setInterval(0);
+    QObject::connect(&Ticker, &QTimer::timeout, [atWait = std::move(atWait)] {
+        atWait();
+        TickFlag = true;
+    });
+    Ticker.start();
+}
+
+TWaitsByHand::~TWaitsByHand()
+{
+    Ticker.stop();
+    Panel.Timer1->setInterval(Interval);
 }

@@ -8,14 +8,16 @@
 #include "NumberText.h"
 #include "Scene.h"
 
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QTimer;
 
 class TControl_Panel : public QWidget
 {
@@ -43,11 +45,6 @@ public:
     QAction *StepAction = nullptr;        // "Step", Right: one frame while paused
     QAction *ShowPanelAction = nullptr;   // "Show control panel", F9
 
-    // Teaching aids, all off at start (Aids.h): checkable items of the plane's menu.
-    QAction *AxesAction = nullptr;         // "Axes and grid", G
-    QAction *ExplainAction = nullptr;      // "Explain the rolling", M
-    QAction *KeepTracesAction = nullptr;   // "Keep traces", K
-
     // The roll's pacing beyond the ticks: rolls running (a roll started in another's wait
     // nests), whether they are paused, and the single steps asked for and not yet taken.
     int RollsRunning = 0;
@@ -70,17 +67,28 @@ public:
 
     // Beyond the panel, reached from the plane's context menu and its shortcuts.
     void StopRoll();                          // ends every running roll after its step
-    void ExportSvgAs();                       // ask for a file, then export
-    void ExportCsvAs();
-    bool ExportSvg(const QString &path);      // false when it failed, which is reported
-    bool ExportCsv(const QString &path);
+
+    // The panel's fields by what they hold, for whoever fills them from elsewhere (the
+    // command line).
+    enum class TField { X1, X2, Y1, Y2, R, L, P };
+    QLineEdit *Field(TField field) const;
+
+    // "Setting" keeps what the plane holds instead of clearing it: the new scene is drawn
+    // around the old ones, which stay as they are. Off by default, as designed.
+    bool KeepDrawn = false;
+
+signals:
+    // Hooks for what the program adds around the panel (teaching aids, exports).
+    void FrameDrawn();        // a frame of the segment has been drawn or erased
+    void FigureCleared();     // "Setting" cleared the plane and the record of its figure
+    void FigureKeeping();     // "Setting" keeps the plane: the record is about to start afresh
+    void SceneSetUp();        // "Setting" has given the scene its new values
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void AddPlaneActions();
-    void AddAidActions();
     void RollEnded();
     void UpdateRollActions();
     // Reports a fault, but only once no mouse button is held: a message box opened in the
@@ -106,3 +114,18 @@ void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, dou
 // Handles the application's events until the timer ticks, sleeping while there are none.
 // While the roll is paused ticks do not count and only a single step ends the wait.
 void WaitTick();
+
+// For as long as it lives, every wait of the panel's rolls ends as soon as the event loop
+// turns, after atWait has been called, instead of at the timer's tick: the frames come as fast
+// as they are drawn, for rendering files without a display, and for tests.
+class TWaitsByHand
+{
+public:
+    TWaitsByHand(TControl_Panel &panel, std::function<void()> atWait);
+    ~TWaitsByHand();
+
+private:
+    TControl_Panel &Panel;
+    int Interval;
+    QTimer Ticker;
+};

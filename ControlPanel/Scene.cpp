@@ -1,6 +1,6 @@
 #include "Scene.h"
 #include "Graph2d_2006.h"
-#include "TracePalette.h"
+#include "PlaneColours.h"
 
 #include <cmath>
 #include <utility>
@@ -18,7 +18,7 @@ double PenFactor = 0;
 double StepLen = 0;
 double Rolled = 0;
 double TurnAngle = 0;
-TRGB TraceRGB{0, 100, 0};
+TRGB TraceRGB = TraceColour;
 
 namespace {
 
@@ -27,32 +27,14 @@ std::vector<THomPoint> Path;            // the trace's points since the plane wa
 std::vector<TSegmentFrame> Standing;    // frames left on the plane since it was cleared
 std::optional<TSegmentFrame> LastFrame; // the frame drawn last since it was cleared
 double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
-std::vector<TKeptScene> Kept;           // scenes kept beside this one, while traces are kept
-int TraceIndex = 0;                     // this scene's trace colour in the kept traces' palette
-TKeptScene Current;                     // this scene's own values at its set-up, to keep it by
 bool Moved = false;                     // a roll has started or a step been taken since set-up
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
-
-TRGB TraceColour(int index)
-{
-    const QColor colour = KeptTraceColour(index);
-    return TRGB{uchar(colour.red()), uchar(colour.green()), uchar(colour.blue())};
-}
 
 } // namespace
 
 void SetUpScene()
 {
-    // This scene's own values, to keep it by if traces are kept.
-    Current = TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, 0, 0, 0, 0, {}, {}, {}};
-    if (Draw2D) {
-        Current.kx = Draw2D->KX;
-        Current.ky = Draw2D->KY;
-        Current.qx = Draw2D->QX;
-        Current.qy = Draw2D->QY;
-    }
-
     Centre = THomPoint{0, 0, 1};
     LineStart = THomPoint{Radius, 0, 1};
     LineEnd = THomPoint{Radius, FMul(2, AbscLength), 1};
@@ -138,41 +120,26 @@ double StepsInRoll(double L)
     return steps;
 }
 
-void ClearFigure()
+void StartFigureAfresh()
 {
     Circle.reset();
     Path.clear();
     Standing.clear();
     LastFrame.reset();
-    Kept.clear();
-    TraceIndex = 0;
-    TraceRGB = TraceColour(TraceIndex);
 }
 
-void KeepFigure()
+void ClearFigure()
 {
-    // A new trace takes the next colour; a scene that drew none leaves its colour to the next.
-    if (Path.size() > 1)
-        ++TraceIndex;
-    if (Circle || !Standing.empty() || LastFrame) {
-        // Moved, not copied: the record starts afresh below, and set-up reserves its own room.
-        Current.circle = Circle;
-        Current.path = std::move(Path);
-        Current.standing = std::move(Standing);
-        // The segment where it stands now, unless it was left standing there already.
-        const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
-        std::vector<TSegmentFrame> &frames = Current.standing;
-        if (LastFrame && (frames.empty() || !same(frames.back().A, LastFrame->A)
-                          || !same(frames.back().B, LastFrame->B)))
-            frames.push_back(*LastFrame);
-        Kept.push_back(std::move(Current));
-    }
-    TraceRGB = TraceColour(TraceIndex);
-    Current = TKeptScene();
-    Circle.reset();
-    Path.clear();
-    Standing.clear();
-    LastFrame.reset();
+    StartFigureAfresh();
+    TraceRGB = TraceColour;
+}
+
+TFigureRecord TakeFigure()
+{
+    // Moved, not copied: the record starts afresh, and the next set-up reserves its own room.
+    TFigureRecord taken{std::move(Circle), std::move(Path), std::move(Standing), std::move(LastFrame)};
+    StartFigureAfresh();
+    return taken;
 }
 
 const std::optional<TCircleDrawn> &CircleDrawn() { return Circle; }
@@ -202,7 +169,5 @@ void RecordStandingFrame()
     if (Standing.empty() || !same(Standing.back().A, f.A) || !same(Standing.back().B, f.B))
         Standing.push_back(f);
 }
-
-const std::vector<TKeptScene> &KeptScenes() { return Kept; }
 
 bool RolledSinceSetUp() { return Moved; }

@@ -7,6 +7,7 @@
 #include "FloatFault.h"
 #include "HomTypes.h"
 #include "ShownPicture.h"
+#include "WorldMapping.h"
 
 #include <QKeySequence>
 #include <QPainter>
@@ -91,9 +92,10 @@ public:
     const QImage &ShownPicture();
     QRect PictureRect() const;            // where the picture shows, in the window's pixels
     double ShownScale() const;            // the picture's pixels per bitmap pixel
-    // A world point in the picture's pixels, unrounded, pixel centres on whole numbers: the
-    // world mapping at the picture's size. Add PictureRect().topLeft() for the window's.
-    QPointF WorldToShown(double x, double y) const;
+    // The world mapping, unrounded, in the bitmap's pixels (KX, KY, QX and QY) and in the
+    // picture's as shown. Add PictureRect().topLeft() for the window's.
+    TWorldMapping Mapping() const { return TWorldMapping{KX, KY, QX, QY}; }
+    TWorldMapping ShownMapping() const;
     int ShownPenWidth(int width) const;   // a pen width of the bitmap as the picture draws it
     // The picture's side whatever the window's size, for rendering files; 0 follows the window.
     void SetPictureSide(int side);
@@ -104,15 +106,6 @@ public:
     static constexpr int MostWidthStep = 12;
     // What the plane holds, recorded for drawing the picture again.
     const TShownPicture &Record() const { return Shown; }
-
-    // Taking the picture away, from the plane's context menu or its shortcuts.
-    void CopyPicture();                        // the picture taken (PictureTaken)
-    void SavePictureAs();                      // asks for a file, then saves
-    bool SavePicture(const QString &path);     // the picture taken, in the format the name ends in
-    void SaveBitmapAs();                       // "Save picture at 550 × 550…"
-    bool SaveBitmap(const QString &path);      // the bitmap, at its own size, without the overlay
-    // The picture taken encoded in format ("png", "bmp", ...), or empty with the reason in why.
-    QByteArray EncodedPicture(const QByteArray &format, QString *why);
 
     // Every item of the plane's menu is made here, the plane's own and those others add, so
     // that none runs its handler unguarded: whatever it raises (a floating-point fault, a
@@ -150,8 +143,8 @@ public:
     QAction *UsualWidthsAction = nullptr;      // Ctrl+0
 
 signals:
-    // A handler of the menu failed, or a file could not be written; the message says what
-    // happened (a file's name and the system's reason, or the fault's own message).
+    // A handler of the menu failed; the message says what happened (a file's name and the
+    // system's reason, or the fault's own message).
     void Failed(const QString &message);
     // The picture's place in the window or its size changed.
     void PictureMoved();
@@ -171,8 +164,6 @@ private:
     QPointF Unrounded(THomPoint p) const;
     static QPoint Rounded(QPointF p);
     void DrawTrace(TPixelPoint a, TPixelPoint b, QPointF ua, QPointF ub, TRGB colour);
-    bool SaveImage(const QImage &image, const QString &path);
-    void AskAndSave(const QString &title, bool (TDraw2D::*save)(const QString &));
     // Marking what changed in the bitmap for the next repaint: a line's part on the image,
     // an area (returned as clipped to the image). While the window shows a picture of its
     // own, the bitmap's changes are not shown and that picture marks its own.

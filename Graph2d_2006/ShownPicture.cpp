@@ -1,4 +1,5 @@
 #include "ShownPicture.h"
+#include "CircleBox.h"
 #include "LineClip.h"
 
 #include <QPainter>
@@ -269,10 +270,7 @@ void TShownPicture::DrawFigure(const TFigure &figure)
     // The circle, through a canvas as the bitmap's is drawn, in the box given by two corners.
     const auto clamp = [](QPointF p) { return QPointF(std::clamp(p.x(), -Far, Far), std::clamp(p.y(), -Far, Far)); };
     const QPoint pa = Rounded(clamp(a)), pb = Rounded(clamp(b));
-    const double left = std::min(pa.x(), pb.x());
-    const double top = std::min(pa.y(), pb.y());
-    const double w = std::abs(double(pa.x()) - pb.x());
-    const double h = std::abs(double(pa.y()) - pb.y());
+    QRect area;
     {
         QPainter canvas(&Image);
         canvas.setRenderHint(QPainter::Antialiasing, false);
@@ -280,14 +278,11 @@ void TShownPicture::DrawFigure(const TFigure &figure)
         canvas.setCompositionMode(figure.op == TPixelOp::NotXor ? QPainter::RasterOp_NotSourceXorDestination
                                                                  : QPainter::CompositionMode_Source);
         canvas.setPen(QPen(QColor(figure.colour.R, figure.colour.G, figure.colour.B), width));
-        canvas.drawEllipse(QRectF(left, top, w, h));
+        area = DrawCircleBox(canvas, pa, pb, width, Image.rect());
     }
     // The trace's pixels are kept, as on the bitmap.
-    const double m = width + 1;
-    const QRectF reach = QRectF(left - m, top - m, w + 2 * m + 1, h + 2 * m + 1) & QRectF(Image.rect());
-    if (reach.isEmpty())
+    if (area.isEmpty())
         return;
-    const QRect area = reach.toAlignedRect() & Image.rect();
     RestoreFixed(Image, RowPtr, Fixed, area);
     Mark(area);
 }

@@ -4,6 +4,8 @@
 // and the rolling scene's live values. Nothing here knows the plane window or the panel, so
 // the aids can be drawn at any size, on a window, into an image or into an SVG drawing.
 
+#include "WorldMapping.h"
+
 #include <QPointF>
 #include <QRectF>
 
@@ -26,11 +28,10 @@ struct TAidView
 {
     QRectF shown;              // where the picture is shown on the painter's device
 
-    // The world mapping in the picture's own pixels, exactly as the picture is drawn: column
-    // kx·x + qx, row qy − ky·y, with each pixel's centre at whole numbers. One picture pixel
-    // spans `pixel` on the device, and the centre of the picture's pixel (0, 0) lies at
-    // `origin`.
-    double kx = 0, qx = 0, ky = 0, qy = 0;
+    // The world mapping in the picture's own pixels, exactly as the picture is drawn. One
+    // picture pixel spans `pixel` on the device, and the centre of the picture's pixel (0, 0)
+    // lies at `origin`.
+    TWorldMapping world;
     double pixel = 1;
     QPointF origin;
 
@@ -41,19 +42,19 @@ struct TAidView
     // Whether the world maps onto a picture at all.
     bool Mapped() const
     {
-        return !shown.isEmpty() && kx != 0 && ky != 0 && std::isfinite(kx) && std::isfinite(ky)
-            && std::isfinite(qx) && std::isfinite(qy) && pixel > 0;
+        return !shown.isEmpty() && world.kx != 0 && world.ky != 0 && std::isfinite(world.kx)
+            && std::isfinite(world.ky) && std::isfinite(world.qx) && std::isfinite(world.qy) && pixel > 0;
     }
 
-    double PictureX(double x) const { return kx * x + qx; }
-    double PictureY(double y) const { return qy - ky * y; }
+    double PictureX(double x) const { return world.Column(x); }
+    double PictureY(double y) const { return world.Row(y); }
     double MapX(double x) const { return origin.x() + PictureX(x) * pixel; }
     double MapY(double y) const { return origin.y() + PictureY(y) * pixel; }
     QPointF Map(QPointF w) const { return QPointF(MapX(w.x()), MapY(w.y())); }
-    double WorldX(double px) const { return ((px - origin.x()) / pixel - qx) / kx; }
-    double WorldY(double py) const { return (qy - (py - origin.y()) / pixel) / ky; }
-    double PixelsPerUnitX() const { return std::abs(kx) * pixel; }
-    double PixelsPerUnitY() const { return std::abs(ky) * pixel; }
+    double WorldX(double px) const { return ((px - origin.x()) / pixel - world.qx) / world.kx; }
+    double WorldY(double py) const { return (world.qy - (py - origin.y()) / pixel) / world.ky; }
+    double PixelsPerUnitX() const { return std::abs(world.kx) * pixel; }
+    double PixelsPerUnitY() const { return std::abs(world.ky) * pixel; }
 
     // Where the picture draws a world coordinate: on the centre of the pixel it rounds to,
     // halves to even, as the plane rounds.

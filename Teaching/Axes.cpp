@@ -188,7 +188,7 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
     // The axes' names at their growing ends.
     const QString xName = QStringLiteral("x"), yName = QStringLiteral("y");
     const double xw = metrics.horizontalAdvance(xName), yw = metrics.horizontalAdvance(yName);
-    const bool xGrowsRight = view.kx > 0, yGrowsUp = view.ky > 0;
+    const bool xGrowsRight = view.world.kx > 0, yGrowsUp = view.world.ky > 0;
     place(xName, QRectF(xGrowsRight ? right - 4 * s - xw : left + 4 * s,
                         xBelow ? layout.axisY - gap - h : layout.axisY + gap, xw, h));
     place(yName, QRectF(yLeft ? layout.axisX + gap : layout.axisX - gap - yw,
@@ -196,21 +196,22 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
     return layout;
 }
 
-void DrawAxes(TAidCanvas &canvas, const TAidView &view, const QRectF &keepClear)
+const TAxesLayout &TAxesLayoutCache::For(const TAidView &view, const QRectF &keepClear)
 {
-    // A roll repaints a little of the picture at every frame, and the layout, which measures
-    // every number it tries, stays the same for the same view: it is kept for the next paint.
-    // Never destroyed: a font must not outlive the application, and this one would.
-    static TAxesLayout &layout = *new TAxesLayout;
-    static std::array<double, 16> laidOutFor{};
-    const std::array<double, 16> key{view.kx, view.qx, view.ky, view.qy, view.pixel, view.origin.x(), view.origin.y(),
+    const std::array<double, 16> key{view.world.kx, view.world.qx, view.world.ky, view.world.qy, view.pixel,
+                                     view.origin.x(), view.origin.y(),
                                      view.shown.x(), view.shown.y(), view.shown.width(), view.shown.height(),
                                      keepClear.x(), keepClear.y(), keepClear.width(), keepClear.height(),
                                      double(keepClear.isNull())};
-    if (key != laidOutFor || layout.stepX == 0) {
-        layout = AxesLayout(view, keepClear);
-        laidOutFor = key;
+    if (key != LaidOutFor || Layout.stepX == 0) {
+        Layout = AxesLayout(view, keepClear);
+        LaidOutFor = key;
     }
+    return Layout;
+}
+
+void DrawAxes(TAidCanvas &canvas, const TAidView &view, const TAxesLayout &layout)
+{
     if (layout.stepX == 0)
         return;
     const double s = view.Scale();

@@ -10,5 +10,5 @@
 
 class QPainter;
 
-// Draws every aid the view has turned on, the axes first.
-void DrawAids(QPainter &painter, const TAidView &view);
+// Draws every aid the view has turned on, the axes first, laid out by the cache.
+void DrawAids(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes);

@@ -1,9 +1,10 @@
 #include "TracePalette.h"
+#include "PlaneColours.h"
 
 namespace {
 
 const QColor Palette[] = {
-    QColor(0, 100, 0),       // the design's trace
+    QColor(TraceColour.R, TraceColour.G, TraceColour.B),   // the plane's own trace
     QColor(230, 159, 0),     // orange
     QColor(204, 121, 167),   // reddish purple
     QColor(86, 180, 233),    // sky blue

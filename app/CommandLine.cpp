@@ -1,5 +1,7 @@
 #include "CommandLine.h"
+#include "AidsOnPlane.h"
 #include "ControlPanel.h"
+#include "Headless.h"
 #include "Progress.h"
 #include "SameFile.h"
 
@@ -13,21 +15,25 @@ namespace {
 constexpr int MostRolls = 1000;
 constexpr int LeastSize = 100, MostSize = 8192;
 
+using TField = TControl_Panel::TField;
+
 struct TFieldOption
 {
     QStringList names;
-    const char *field;        // the panel's field it fills
+    TField field;             // the panel's field it fills
     const char *description;
 };
 
 const TFieldOption FieldOptions[] = {
-    {{QStringLiteral("x1")}, "EditX1", "The world window's left x (\"x\" from; default -20)."},
-    {{QStringLiteral("x2")}, "EditX2", "The world window's right x (\"x\" to; default 20)."},
-    {{QStringLiteral("y1")}, "EditY1", "The world window's lower y (default -20); the upper y follows."},
-    {{QStringLiteral("R"), QStringLiteral("radius")}, "EditR0", "The circle's radius R (default 3)."},
-    {{QStringLiteral("L"), QStringLiteral("half-length")}, "EditDelka", "Half the segment's length, L (default 9.42)."},
-    {{QStringLiteral("P"), QStringLiteral("pen")}, "EditP", "The pen arm as a multiple of R (default 0: the involute)."},
+    {{QStringLiteral("x1")}, TField::X1, "The world window's left x (\"x\" from; default -20)."},
+    {{QStringLiteral("x2")}, TField::X2, "The world window's right x (\"x\" to; default 20)."},
+    {{QStringLiteral("y1")}, TField::Y1, "The world window's lower y (default -20); the upper y follows."},
+    {{QStringLiteral("R"), QStringLiteral("radius")}, TField::R, "The circle's radius R (default 3)."},
+    {{QStringLiteral("L"), QStringLiteral("half-length")}, TField::L, "Half the segment's length, L (default 9.42)."},
+    {{QStringLiteral("P"), QStringLiteral("pen")}, TField::P, "The pen arm as a multiple of R (default 0: the involute)."},
 };
+
+bool ScaleField(TField field) { return field == TField::X1 || field == TField::X2 || field == TField::Y1; }
 
 // Qt's own options, which the application takes out of the arguments itself.
 const char *const QtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
@@ -122,8 +128,7 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         // Given again, an option's last value counts; keeping traces, -R, -L and -P give one
         // scene a value, the first filling the panel and each further one a later scene.
         QStringList texts = parser.values(o.names.constFirst());
-        const bool perScene = line.keepTraces && QByteArray(o.field) != "EditX1" && QByteArray(o.field) != "EditX2"
-                              && QByteArray(o.field) != "EditY1";
+        const bool perScene = line.keepTraces && !ScaleField(o.field);
         if (!perScene)
             texts = QStringList{texts.constLast()};
         const QString option = Dashed(o.names.constLast());
@@ -137,12 +142,12 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                                                                  : QStringLiteral("%1 '%2': %3").arg(option, text, why));
             }
             if (i == 0) {
-                line.fields.append({QLatin1String(o.field), text});
+                line.fields.append({o.field, text});
                 continue;
             }
             while (line.job.laterScenes.size() < i)
-                line.job.laterScenes.append(QList<QPair<QString, QString>>());
-            line.job.laterScenes[i - 1].append({QLatin1String(o.field), text});
+                line.job.laterScenes.append(QList<QPair<TField, QString>>());
+            line.job.laterScenes[i - 1].append({o.field, text});
         }
     }
     const auto integer = [&](const QCommandLineOption &o, int low, int high, int *value) {
@@ -203,11 +208,11 @@ QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, dou
 {
     // The field was read once already, as the option was checked. Each later scene, with
     // traces kept, is set up and rolled again, with its own L or the one before.
-    double L = ReadNumber(panel.EditDelka->text());
+    double L = ReadNumber(panel.Field(TField::L)->text());
     *frames = FramesToRender(L, job.rolls);
     for (const auto &scene : job.laterScenes) {
-        for (const auto &[name, text] : scene)
-            if (name == QLatin1String("EditDelka"))
+        for (const auto &[field, text] : scene)
+            if (field == TField::L)
                 L = ReadNumber(text);
         *frames += FramesToRender(L, job.rolls);
     }
@@ -219,28 +224,26 @@ QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, dou
         .arg(count, QString::number(MostFrames, 'f', 0));
 }
 
-QString FillPanel(TControl_Panel &panel, const TCommandLine &line)
+QString FillPanel(TControl_Panel &panel, TTeachingAids &aids, const TCommandLine &line)
 {
     bool scale = false;
-    for (const auto &[name, text] : line.fields) {
-        if (auto *field = panel.findChild<QLineEdit *>(name))
-            field->setText(text);
-        scale |= name == QLatin1String("EditX1") || name == QLatin1String("EditX2") || name == QLatin1String("EditY1");
+    for (const auto &[field, text] : line.fields) {
+        panel.Field(field)->setText(text);
+        scale |= ScaleField(field);
     }
     // In the windows the fields end with each option's last value; rendering, the later
     // scenes are the renderer's to set up.
     if (line.kind != TCommandLine::TKind::Render)
         for (const auto &scene : line.job.laterScenes)
-            for (const auto &[name, text] : scene)
-                if (auto *field = panel.findChild<QLineEdit *>(name))
-                    field->setText(text);
+            for (const auto &[field, text] : scene)
+                panel.Field(field)->setText(text);
     // The slider's value is the wait between frames in tenths of its range, so a higher
     // value is slower; on the command line a higher speed is faster, as everyone reads it.
     if (line.speed)
         panel.TrackBar1->setValue(panel.TrackBar1->maximum() + panel.TrackBar1->minimum() - line.speed);
-    panel.AxesAction->setChecked(line.axes);
-    panel.ExplainAction->setChecked(line.explain);
-    panel.KeepTracesAction->setChecked(line.keepTraces);
+    aids.AxesAction->setChecked(line.axes);
+    aids.ExplainAction->setChecked(line.explain);
+    aids.KeepTracesAction->setChecked(line.keepTraces);
     if (!scale)
         return QString();
     try {

@@ -3,9 +3,12 @@
 // renderings with and without the GIF, and the command line's whole process. Run by
 // `make bench`.
 
+#include "AidsOnPlane.h"
 #include "ControlPanel.h"
 #include "GifWriter.h"
 #include "Headless.h"
+#include "PlaneColours.h"
+#include "Program.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
 
@@ -57,6 +60,7 @@ double ProcessCpuSeconds()
 struct TScene
 {
     TControl_Panel panel;
+    TTeachingAids *aids = AttachAdditions(panel);
     explicit TScene(const QString &halfLength = QStringLiteral("9.42"))
     {
         panel.EditDelka->setText(halfLength);
@@ -75,12 +79,12 @@ struct TScene
     // The frame as it stands while the roll waits for a tick, and what follows the wait.
     static void Drawn()
     {
-        DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
         StepScene(Draw2D->StepMatrix);
     }
     static void Erased()
     {
-        DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
         CommitStep();
         // A roll done starts again from the set-up, its path a new one.
         if (!RollGoesOn()) {
@@ -177,8 +181,8 @@ void FrameRepaintAids(benchmark::State &state)
     TScene scene;
     const int aids = int(state.range(0)), side = int(state.range(1));
     Draw2D->resize(side, side);
-    scene.panel.AxesAction->setChecked(aids & 1);
-    scene.panel.ExplainAction->setChecked(aids & 2);
+    scene.aids->AxesAction->setChecked(aids & 1);
+    scene.aids->ExplainAction->setChecked(aids & 2);
     QCoreApplication::processEvents();
     const auto start = Clock::now();
     for (auto _ : state) {
@@ -257,7 +261,7 @@ void RedrawAtSize(benchmark::State &state)
     panel.EditDelka->setText(QString::number(double(state.range(1)) / 100));
     panel.CircleDraw();
     TRenderJob job;   // a whole roll at full speed, without files
-    RenderHeadless(panel, job);
+    RenderHeadless(panel, nullptr, job);
     Draw2D->SetPictureSide(0);   // the picture follows the window again
     Draw2D->move(0, 0);
     for (auto _ : state) {
@@ -312,7 +316,7 @@ void HeadlessRender(benchmark::State &state)
     if (gif)
         job.gif = QStringLiteral("/dev/null");
     for (auto _ : state)
-        if (RenderHeadless(panel, job) != 0)
+        if (RenderHeadless(panel, nullptr, job) != 0)
             state.SkipWithError("the rendering failed");
 }
 BENCHMARK(HeadlessRender)->Args({942, 0})->Args({942, 1})->Args({10000, 0})->Args({10000, 1})

@@ -5,10 +5,10 @@
 // aids never in the bitmap, and their keys, menu, files, command line and screen reader.
 
 #include "AidStyle.h"
-#include "Aids.h"
 #include "CommandLine.h"
 #include "ControlPanel.h"
-#include "Exports.h"
+#include "SceneFiles.h"
+#include "ExportActions.h"
 #include "PlaneImage.h"
 #include "ReadoutAccess.h"
 #include "TeachingAids.h"
@@ -55,7 +55,7 @@ bool Printed(double printed, double exact, int decimals)
     return std::abs(printed - exact) <= 0.5 * std::pow(10.0, -decimals) + 1e-9;
 }
 
-TAidView ViewNow() { return AidViewAt(Draw2D->OverlayRect()); }
+TAidView ViewNow(const TTeachingAids *aids) { return aids->ViewAt(Draw2D->OverlayRect()); }
 
 // Where a point of the overlay's device lies on the plane window.
 QPointF OnWindow(QPointF p) { return p + QPointF(Draw2D->Image1->mapTo(Draw2D, QPoint(0, 0))); }
@@ -190,19 +190,7 @@ class TestAids : public QObject, public TPanelFixture
     QString Path(const QString &name) const { return dir.filePath(name); }
 
     // The real program with these arguments and no display.
-    int Run(const QStringList &arguments)
-    {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        child.setProcessEnvironment(env);
-        child.start(QStringLiteral(INVOLUTE_BINARY), arguments);
-        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return child.exitCode();
-    }
+    int Run(const QStringList &arguments) { return ::Run(arguments, runtime.path()).status; }
 
 private slots:
     void initTestCase()
@@ -234,23 +222,23 @@ private slots:
         QVERIFY(action);
         QVERIFY(action->isCheckable());
         QCOMPARE(action->shortcut(), QKeySequence(key));
-        for (QAction *a : {panel->AxesAction, panel->ExplainAction, panel->KeepTracesAction})
+        for (QAction *a : {aids->AxesAction, aids->ExplainAction, aids->KeepTracesAction})
             QVERIFY(!a->isChecked());
-        QVERIFY(!AxesShown() && !ExplanationShown() && !KeepingTraces());
+        QVERIFY(!aids->AxesShown() && !aids->ExplanationShown() && !aids->KeepingTraces());
         QVERIFY(!Draw2D->HasOverlay());
 
         Draw2D->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Draw2D));
         QTest::keyClick(Draw2D, Qt::Key(key));
         QVERIFY(action->isChecked());
-        QCOMPARE(AxesShown(), key == Qt::Key_G);
-        QCOMPARE(ExplanationShown(), key == Qt::Key_M);
-        QCOMPARE(KeepingTraces(), key == Qt::Key_K);
+        QCOMPARE(aids->AxesShown(), key == Qt::Key_G);
+        QCOMPARE(aids->ExplanationShown(), key == Qt::Key_M);
+        QCOMPARE(aids->KeepingTraces(), key == Qt::Key_K);
         // Keeping traces draws nothing over the picture.
         QCOMPARE(Draw2D->HasOverlay(), key != Qt::Key_K);
         QTest::keyClick(Draw2D, Qt::Key(key));
         QVERIFY(!action->isChecked());
-        QVERIFY(!AxesShown() && !ExplanationShown() && !KeepingTraces());
+        QVERIFY(!aids->AxesShown() && !aids->ExplanationShown() && !aids->KeepingTraces());
         QVERIFY(!Draw2D->HasOverlay());
     }
 
@@ -259,9 +247,9 @@ private slots:
     // contact point, where rolling puts it: R·(cos φ_k, sin φ_k), on the segment's tangency.
     void readoutAndContactAtEveryWait()
     {
-        panel->ExplainAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
         Setting();
-        const QStringList setUp = ReadoutLines(ViewNow().scene);
+        const QStringList setUp = ReadoutLines(ViewNow(aids).scene);
         QCOMPARE(NumbersIn(setUp.join(QLatin1Char(' '))), (QList<double>{0, 0, 0, 3, 0}));
 
         const double R = 3;
@@ -272,7 +260,7 @@ private slots:
             const int k = wait - 1;
             const double phi = k * (Pi / 20) / R;
             const QPointF pen = PenAt(R, 0, phi);
-            const TAidView view = ViewNow();
+            const TAidView view = ViewNow(aids);
             const QList<double> n = NumbersIn(ReadoutLines(view.scene).join(QLatin1Char(' ')));
             const QList<double> spoken = NumbersIn(ReadoutSpoken(view.scene));
             if (n.size() != 5 || !Printed(n[0], phi * 180 / Pi, 1) || !Printed(n[1], phi, 3)
@@ -302,11 +290,11 @@ private slots:
         QCOMPARE(waits, 120);
         QCOMPARE(fault, QString());
         // After the roll: a whole turn.
-        const QList<double> last = NumbersIn(ReadoutLines(ViewNow().scene).join(QLatin1Char(' ')));
+        const QList<double> last = NumbersIn(ReadoutLines(ViewNow(aids).scene).join(QLatin1Char(' ')));
         QVERIFY(Printed(last[0], 360, 1) && Printed(last[1], 2 * Pi, 3) && Printed(last[2], 120 * Pi / 20, 3));
         // Set up again, nothing has turned yet.
         Setting();
-        QCOMPARE(NumbersIn(ReadoutLines(ViewNow().scene).join(QLatin1Char(' '))), (QList<double>{0, 0, 0, 3, 0}));
+        QCOMPARE(NumbersIn(ReadoutLines(ViewNow(aids).scene).join(QLatin1Char(' '))), (QList<double>{0, 0, 0, 3, 0}));
     }
 
     // The highlighted arc and piece of segment are equally long on the window's pixels, and as
@@ -326,14 +314,14 @@ private slots:
         Draw2D->resize(window);
         QTRY_COMPARE(Shown(Draw2D).size(), window);
         panel->EditR0->setText(R);
-        panel->ExplainAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
         Setting();
         QString fault;
         double longest = 0;
         const int waits = RollByHand(panel, [&](int wait) {
             if (!fault.isEmpty())
                 return;
-            const TAidView view = ViewNow();
+            const TAidView view = ViewNow(aids);
             const double pixelsPerUnit = view.PixelsPerUnitX();
             const TShownLengths shown = HighlightLengths(Shown(Draw2D), view, 3 * view.Scale());
             const double expected = view.scene.rolled * pixelsPerUnit;
@@ -346,7 +334,7 @@ private slots:
         QVERIFY(waits >= 120);
         QCOMPARE(fault, QString());
         // The roll unrolled the whole segment: nearly a whole circumference of pixels.
-        QVERIFY(longest > 0.95 * 18.84 * ViewNow().PixelsPerUnitX());
+        QVERIFY(longest > 0.95 * 18.84 * ViewNow(aids).PixelsPerUnitX());
     }
 
     // Over a table of world windows the ticks fall at 1, 2 or 5 × 10^k, each where the plane's
@@ -382,11 +370,11 @@ private slots:
         panel->EditX2->setText(x2);
         panel->EditY1->setText(y1);
         panel->SetY2();
-        panel->AxesAction->setChecked(true);
+        aids->AxesAction->setChecked(true);
         Setting();
         QVERIFY(reports.isEmpty());
 
-        const TAidView view = ViewNow();
+        const TAidView view = ViewNow(aids);
         const TAxesLayout layout = AxesLayout(view);
         const double unit = view.pixel;
         const QPointF at = OnWindow(QPointF(0, 0));
@@ -403,8 +391,8 @@ private slots:
         // Each tick where the picture shown draws its value: on the centre of the picture's
         // pixel the plane's mapping at that size rounds it to (halves to even, as the plane
         // rounds), half a picture pixel in from the view's edge.
-        const auto pixelX = [](double x) { return int(std::nearbyint(Draw2D->WorldToShown(x, 0).x())); };
-        const auto pixelY = [](double y) { return int(std::nearbyint(Draw2D->WorldToShown(0, y).y())); };
+        const auto pixelX = [](double x) { return int(std::nearbyint(Draw2D->ShownMapping().Column(x))); };
+        const auto pixelY = [](double y) { return int(std::nearbyint(Draw2D->ShownMapping().Row(y))); };
         const auto column = [&](int x) { return view.shown.left() + (x + 0.5) * unit; };
         const auto row = [&](int y) { return view.shown.top() + (y + 0.5) * unit; };
         for (std::size_t i = 0; i < layout.valuesX.size(); ++i)
@@ -467,15 +455,15 @@ private slots:
         panel->EditX2->setText(x2);
         panel->EditY1->setText(y1);
         panel->SetY2();
-        panel->ExplainAction->setChecked(true);
-        panel->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
+        aids->AxesAction->setChecked(true);
         Setting();
         QString fault;
         int ringsSeen = 0;
         RollByHand(panel, [&](int wait) {
             if (!fault.isEmpty())
                 return;
-            const TAidView view = ViewNow();
+            const TAidView view = ViewNow(aids);
             const QImage shown = Shown(Draw2D);
             const QPointF contact = OnWindow(view.Map(ContactPoint(view.scene)));
             if (view.shown.adjusted(12, 12, -12, -12).contains(contact - OnWindow(QPointF(0, 0)))) {
@@ -548,8 +536,8 @@ private slots:
         const QByteArray csv = PenPathCsv();
         QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
 
-        panel->AxesAction->setChecked(true);
-        panel->ExplainAction->setChecked(true);
+        aids->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
         Setting();
         bool overlayShown = false;
         RollByHand(panel, [&](int wait) {
@@ -561,8 +549,8 @@ private slots:
         QCOMPARE(Draw2D->Bitmap(), plain);
         QCOMPARE(PenPathCsv(), csv);
 
-        panel->AxesAction->setChecked(false);
-        panel->ExplainAction->setChecked(false);
+        aids->AxesAction->setChecked(false);
+        aids->ExplainAction->setChecked(false);
         QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
     }
 
@@ -575,19 +563,19 @@ private slots:
         QCOMPARE(Draw2D->PictureTaken().convertToFormat(QImage::Format_RGB32),
                  Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
         for (bool axes : {true, false}) {
-            panel->AxesAction->setChecked(axes);
-            panel->ExplainAction->setChecked(true);
+            aids->AxesAction->setChecked(axes);
+            aids->ExplainAction->setChecked(true);
             const QImage shown = Shown(Draw2D);
             const QImage taken = Draw2D->PictureTaken();
             QCOMPARE(Mismatch(shown, taken), QString());
             QVERIFY(!Mismatch(shown, Draw2D->Bitmap()).isEmpty());
-            Draw2D->CopyPicture();
+            CopyPicture();
             QCOMPARE(Mismatch(shown, QGuiApplication::clipboard()->image()), QString());
-            QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("aids.png"))));
+            QVERIFY(SavePicture(Path(QStringLiteral("aids.png"))));
             QCOMPARE(Mismatch(shown, QImage(Path(QStringLiteral("aids.png")))), QString());
         }
-        panel->ExplainAction->setChecked(false);
-        QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("plain.png"))));
+        aids->ExplainAction->setChecked(false);
+        QVERIFY(SavePicture(Path(QStringLiteral("plain.png"))));
         QCOMPARE(QImage(Path(QStringLiteral("plain.png"))).convertToFormat(QImage::Format_RGB32),
                  Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
     }
@@ -600,11 +588,11 @@ private slots:
         panel->EditDelka->setText(QStringLiteral("5"));
         Setting();
         RollByHand(panel, [](int) {});
-        const QByteArray plain = DrawingSvg();
+        const QByteArray plain = DrawingSvg(aids);
         QVERIFY(!plain.contains("<g"));
-        panel->AxesAction->setChecked(true);
-        panel->ExplainAction->setChecked(true);
-        const QByteArray drawing = DrawingSvg();
+        aids->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
+        const QByteArray drawing = DrawingSvg(aids);
         QByteArray stripped = drawing;
         for (const char *id : {"axes", "explain"}) {
             const qsizetype open = stripped.indexOf(QByteArray("<g id=\"") + id + "\">");
@@ -616,13 +604,13 @@ private slots:
         }
         QCOMPARE(stripped, plain);
         // The readout is there as text, with the scene's numbers.
-        QVERIFY(drawing.contains(ReadoutLines(ViewNow().scene).at(1).toUtf8()));
+        QVERIFY(drawing.contains(ReadoutLines(ViewNow(aids).scene).at(1).toUtf8()));
 
         // Each aid's group is there exactly while the aid is shown.
-        panel->AxesAction->setChecked(false);
-        QVERIFY(!DrawingSvg().contains("id=\"axes\""));
-        QVERIFY(DrawingSvg().contains("id=\"explain\""));
-        panel->AxesAction->setChecked(true);
+        aids->AxesAction->setChecked(false);
+        QVERIFY(!DrawingSvg(aids).contains("id=\"axes\""));
+        QVERIFY(DrawingSvg(aids).contains("id=\"explain\""));
+        aids->AxesAction->setChecked(true);
 
         // Drawn back, where a renderer is built: the highlights and the readout's letters.
         QFile file(Path(QStringLiteral("aids.svg")));
@@ -634,8 +622,8 @@ private slots:
         if (drawn.isNull())
             QSKIP(qPrintable(why));
         QCOMPARE(drawn.size(), QSize(550, 550));
-        const QPointF contact = OnWindow(ViewNow().Map(ContactPoint(ViewNow().scene)));
-        const QRectF box = ReadoutBox(ViewNow());
+        const QPointF contact = OnWindow(ViewNow(aids).Map(ContactPoint(ViewNow(aids).scene)));
+        const QRectF box = ReadoutBox(ViewNow(aids));
         int nearHighlight = 0;
         for (int y = int(contact.y()) - 6; y <= int(contact.y()) + 6; ++y)
             for (int x = int(contact.x()) - 6; x <= int(contact.x()) + 6; ++x) {
@@ -658,7 +646,7 @@ private slots:
     {
         // A fresh plane, as at the start of a lesson.
         Setting();
-        panel->KeepTracesAction->setChecked(true);
+        aids->KeepTracesAction->setChecked(true);
         const double Ps[] = {0, 0.5, 1};
         for (double P : Ps) {
             panel->EditP->setText(QString::number(P));
@@ -684,21 +672,21 @@ private slots:
                 red += (shown.pixel(x, y) & 0xffffff) == 0xff0000;
         QVERIFY(red > 200);
 
-        const QByteArray svg = DrawingSvg();
+        const QByteArray svg = DrawingSvg(aids);
         // The set-up before the lesson, then P = 0 and P = 0.5; P = 1 is the current scene.
-        QCOMPARE(KeptScenes().size(), std::size_t(3));
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(3));
         for (int i = 0; i < 3; ++i)
             QVERIFY2(svg.contains("stroke=\"" + KeptTraceColour(i).name().toLatin1() + "\""), qPrintable(KeptTraceColour(i).name()));
         QCOMPARE(svg.count("<ellipse"), 4);
         // The kept scenes' frames carry their own pen arms: P·R from the first end.
         for (std::size_t i = 0; i < 2; ++i) {
-            const TRGB trace = KeptScenes()[i + 1].trace;
-            QCOMPARE(KeptScenes()[i + 1].penFactor, Ps[i]);
+            const TRGB trace = aids->KeptScenes()[i + 1].trace;
+            QCOMPARE(aids->KeptScenes()[i + 1].penFactor, Ps[i]);
             QCOMPARE(QColor(trace.R, trace.G, trace.B), KeptTraceColour(int(i)));
         }
 
         // Off: nothing changes until "Setting", which clears as always, back to dark green.
-        panel->KeepTracesAction->setChecked(false);
+        aids->KeepTracesAction->setChecked(false);
         QCOMPARE(Mismatch(Shown(Draw2D), shown), QString());
         Setting();
         RollByHand(panel, [](int) {});
@@ -706,7 +694,7 @@ private slots:
         QVERIFY(TraceOnPath(cleared, TraceColour(0), 3, 3).isEmpty());
         QVERIFY(TraceOnPath(cleared, TraceColour(1), 3, 0).startsWith(QStringLiteral("only 0 pixels")));
         QVERIFY(TraceOnPath(cleared, TraceColour(2), 3, 0).startsWith(QStringLiteral("only 0 pixels")));
-        QVERIFY(KeptScenes().empty());
+        QVERIFY(aids->KeptScenes().empty());
     }
 
     // Traces kept side by side at any size the plane is shown: the picture drawn along the
@@ -731,7 +719,7 @@ private slots:
             QTRY_COMPARE(Draw2D->PictureRect().size(), QSize(side, side));
         };
         showAt(from);
-        panel->KeepTracesAction->setChecked(true);
+        aids->KeepTracesAction->setChecked(true);
         Setting();
         RollByHand(panel, [](int) {});
         panel->EditP->setText(QStringLiteral("1"));
@@ -767,15 +755,15 @@ private slots:
     // screen reader the platform sends no accessibility events, so the telling is watched.)
     void screenReader()
     {
-        panel->ExplainAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
         Setting();
         auto *readout = Draw2D->findChild<TReadoutAccess *>();
         QVERIFY(readout && readout->isVisible());
-        QVERIFY(readout->geometry().intersects(ReadoutBox(ViewNow()).toAlignedRect()));
+        QVERIFY(readout->geometry().intersects(ReadoutBox(ViewNow(aids)).toAlignedRect()));
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(readout);
         QVERIFY(face);
         QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Rolling readout"));
-        QTRY_COMPARE(face->text(QAccessible::Value), ReadoutSpoken(ViewNow().scene));
+        QTRY_COMPARE(face->text(QAccessible::Value), ReadoutSpoken(ViewNow(aids).scene));
 
         QList<qint64> told;
         QStringList values;
@@ -798,7 +786,7 @@ private slots:
         for (qsizetype i = 1; i < told.size(); ++i)
             QVERIFY2(told[i] - told[i - 1] >= 999, qPrintable(QStringLiteral("%1 ms apart").arg(told[i] - told[i - 1])));
         QVERIFY(!values.contains(QStringLiteral("not the accessible value")));
-        QCOMPARE(values.constLast(), ReadoutSpoken(ViewNow().scene));
+        QCOMPARE(values.constLast(), ReadoutSpoken(ViewNow(aids).scene));
         QCOMPARE(face->text(QAccessible::Value), values.constLast());
         QVERIFY(values.constLast().contains(QStringLiteral("360.0 degrees")));
     }
@@ -814,9 +802,10 @@ private slots:
         QCOMPARE(int(line.kind), int(TCommandLine::TKind::Run));
         QVERIFY(line.axes && !line.explain && line.keepTraces);
         QCOMPARE(line.job.laterScenes.size(), 2);
-        QCOMPARE(line.job.laterScenes[1], (QList<QPair<QString, QString>>{{QStringLiteral("EditP"), QStringLiteral("1")}}));
-        QCOMPARE(FillPanel(*panel, line), QString());
-        QVERIFY(panel->AxesAction->isChecked() && panel->KeepTracesAction->isChecked() && !panel->ExplainAction->isChecked());
+        QCOMPARE(line.job.laterScenes[1],
+                 (QList<QPair<TControl_Panel::TField, QString>>{{TControl_Panel::TField::P, QStringLiteral("1")}}));
+        QCOMPARE(FillPanel(*panel, *aids, line), QString());
+        QVERIFY(aids->AxesAction->isChecked() && aids->KeepTracesAction->isChecked() && !aids->ExplainAction->isChecked());
         // In the windows the fields show the last values.
         QCOMPARE(panel->EditP->text(), QStringLiteral("1"));
         QCOMPARE(panel->EditR0->text(), QStringLiteral("2"));
@@ -824,7 +813,7 @@ private slots:
         const TCommandLine again = ParseCommandLine({QStringLiteral("involute"), QStringLiteral("-P"), QStringLiteral("0"),
                                                      QStringLiteral("-P"), QStringLiteral("2")});
         QVERIFY(again.job.laterScenes.isEmpty());
-        QCOMPARE(again.fields, (QList<QPair<QString, QString>>{{QStringLiteral("EditP"), QStringLiteral("2")}}));
+        QCOMPARE(again.fields, (QList<QPair<TControl_Panel::TField, QString>>{{TControl_Panel::TField::P, QStringLiteral("2")}}));
 
         QCOMPARE(Run({QStringLiteral("--keep-traces"), QStringLiteral("-P"), QStringLiteral("0"), QStringLiteral("-P"),
                       QStringLiteral("0.5"), QStringLiteral("-P"), QStringLiteral("1"), QStringLiteral("--png"), Path(QStringLiteral("k.png")),

@@ -35,41 +35,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-struct TRun
-{
-    int status = -1;
-    QByteArray out, err;
-};
-
-// The program with these arguments and no display at all; with no runtime folder, when
-// runtimeDir is empty, as a root user has none; with variables set as in more; prepare may
-// change the child's surroundings first.
-TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QString, QString> &more = {},
-         const std::function<void(QProcess &)> &prepare = {})
-{
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
-        env.remove(QLatin1String(name));
-    if (!runtimeDir.isEmpty())
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-    for (auto i = more.cbegin(); i != more.cend(); ++i)
-        env.insert(i.key(), i.value());
-    child.setProcessEnvironment(env);
-    if (prepare)
-        prepare(child);
-    child.start(QStringLiteral(INVOLUTE_BINARY), arguments);
-    TRun run;
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = child.exitCode();
-    // Standard output may carry a file's bytes, taken as they are; on standard error
-    // Windows ends a printed line with CR LF.
-    run.out = child.readAllStandardOutput();
-    run.err = child.readAllStandardError().replace("\r\n", "\n");
-    return run;
-}
-
 QList<QList<double>> CsvRows(const QString &file)
 {
     QFile f(file);
@@ -83,16 +48,6 @@ QList<QList<double>> CsvRows(const QString &file)
         rows << row;
     }
     return rows;
-}
-
-QList<QPoint> PixelsOf(const QImage &image, QRgb colour)
-{
-    QList<QPoint> found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
-                found << QPoint(x, y);
-    return found;
 }
 
 } // namespace
@@ -569,7 +524,7 @@ private slots:
         const QImage png(Path("f.png"));
         QCOMPARE(png.size(), QSize(550, 550));
         const std::vector<QPointF> path = PenPathPixels(3, 0, 2 * Pi);
-        const QList<QPoint> trace = PixelsOf(png, qRgb(0, 100, 0));
+        const std::vector<QPoint> trace = PixelsOf(png, TRGB{0, 100, 0});
         QVERIFY(trace.size() > 200);
         std::vector<QPointF> traced;
         for (QPoint p : trace) {
@@ -666,7 +621,7 @@ private slots:
         QCOMPARE(rows.size(), 14);
         for (int k = 0; k < rows.size(); ++k)
             QVERIFY(QLineF(QPointF(rows[k][1], rows[k][2]), PenAt(2, 1, k * Pi / 40)).length() <= 1e-9 * 4);
-        const QList<QPoint> red = PixelsOf(QImage(Path("f.png")), qRgb(255, 0, 0));
+        const std::vector<QPoint> red = PixelsOf(QImage(Path("f.png")), TRGB{255, 0, 0});
         QVERIFY(red.size() > 200);
         for (QPoint p : red)
             QVERIFY(std::abs(std::hypot(p.x() - 275.0, p.y() - 275.0) - 55) <= 2);
@@ -715,7 +670,7 @@ private slots:
         const TCommandLine line = ParseCommandLine(QStringList{"involute"} + arguments + QStringList{"--speed", "7"});
         QCOMPARE(line.kind, TCommandLine::TKind::Run);
         TControl_Panel panel;
-        QCOMPARE(FillPanel(panel, line), QString());
+        QCOMPARE(FillPanel(panel, *AttachAdditions(panel), line), QString());
         QCOMPARE(panel.findChild<QLineEdit *>(field)->text(), text);
         QCOMPARE(panel.TrackBar1->value(), 4);   // speed 7 of 10 is the slider's fourth notch
         // A scale field given: the upper y follows, as when leaving the field.

@@ -4,7 +4,8 @@
 // Esc key.
 
 #include "ControlPanel.h"
-#include "Exports.h"
+#include "ExportActions.h"
+#include "SceneFiles.h"
 #include "GifWriter.h"
 #include "Headless.h"
 
@@ -38,8 +39,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// The default window: 13.75 pixels a unit, the origin at (275, 275).
-QPointF ToPlane(QPointF world) { return QPointF(275 + 13.75 * world.x(), 275 - 13.75 * world.y()); }
 
 double ReadDouble(QByteArrayView text)
 {
@@ -285,14 +284,14 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), shown);
 
         // Another format, chosen by the name's ending.
-        QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("figure.bmp"))));
+        QVERIFY(SavePicture(Path(QStringLiteral("figure.bmp"))));
         QImageReader bmp(Path(QStringLiteral("figure.bmp")));
         QCOMPARE(bmp.format(), QByteArray("bmp"));
         QCOMPARE(bmp.read().convertToFormat(QImage::Format_RGB32), shown);
 
         // The bitmap, from the menu.
         AnswerDialog(QStringLiteral("Save picture at 550 \u00d7 550"), Path(QStringLiteral("bitmap")));
-        Draw2D->SaveBitmapAs();
+        SaveBitmapAs();
         QVERIFY(reports.isEmpty());
         const QImage bitmap(Path(QStringLiteral("bitmap.png")), "png");
         QCOMPARE(bitmap.size(), QSize(550, 550));
@@ -385,9 +384,9 @@ private slots:
         Setting();
         QCOMPARE(reports, QStringList{QStringLiteral("Floating point division by zero.")});
         reports.clear();
-        QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("plane.png"))));
-        QVERIFY(panel->ExportSvg(Path(QStringLiteral("drawing.svg"))));
-        QVERIFY(panel->ExportCsv(Path(QStringLiteral("path.csv"))));
+        QVERIFY(SavePicture(Path(QStringLiteral("plane.png"))));
+        QVERIFY(ExportSvg(Path(QStringLiteral("drawing.svg")), aids));
+        QVERIFY(ExportCsv(Path(QStringLiteral("path.csv"))));
 
         QImage white(550, 550, QImage::Format_RGB32);
         white.fill(Qt::white);
@@ -407,11 +406,11 @@ private slots:
     {
         Setting();
         AnswerDialog(QStringLiteral("Save picture"), QString());
-        Draw2D->SavePictureAs();
+        SavePictureAs();
         AnswerDialog(QStringLiteral("Export drawing as SVG"), QString());
-        panel->ExportSvgAs();
+        ExportSvgAs(aids);
         AnswerDialog(QStringLiteral("Export pen path as CSV"), QString());
-        panel->ExportCsvAs();
+        ExportCsvAs();
         QVERIFY(reports.isEmpty());
         QCOMPARE(FilesIn(dir.path()), QStringList());
     }
@@ -434,7 +433,7 @@ private slots:
         QFETCH(int, rolls);
         RollScene(P, rolls);
         AnswerDialog(QStringLiteral("Export pen path as CSV"), Path(QStringLiteral("path")));
-        panel->ExportCsvAs();
+        ExportCsvAs();
         QVERIFY(reports.isEmpty());
 
         QFile file(Path(QStringLiteral("path.csv")));
@@ -483,7 +482,7 @@ private slots:
         QTRY_COMPARE(Draw2D->PictureRect().size(), QSize(side, side));
         RollScene(P, rolls);
         AnswerDialog(QStringLiteral("Export drawing as SVG"), Path(QStringLiteral("drawing")));
-        panel->ExportSvgAs();
+        ExportSvgAs(aids);
         QVERIFY(reports.isEmpty());
         const QString file = Path(QStringLiteral("drawing.svg"));
 
@@ -494,7 +493,7 @@ private slots:
         QCOMPARE(points.size(), 120 * rolls + 1);
         const double scale = side / 550.0;
         for (int k = 0; k < points.size(); ++k)
-            QVERIFY2(QLineF(points[k], ToPlane(PenAt(3, 3 * P, k * Pi / 60)) * scale).length() <= 0.01 * scale,
+            QVERIFY2(QLineF(points[k], OnDefaultPlane(PenAt(3, 3 * P, k * Pi / 60)) * scale).length() <= 0.01 * scale,
                      qPrintable(QString::number(k)));
 
         // Rendered at the picture's size, it covers what the plane shows and shows nothing
@@ -624,11 +623,11 @@ private slots:
 
         bool written = true;
         if (what == QLatin1String("png"))
-            written = Draw2D->SavePicture(target);
+            written = SavePicture(target);
         else if (what == QLatin1String("svg"))
-            written = panel->ExportSvg(target);
+            written = ExportSvg(target, aids);
         else
-            written = panel->ExportCsv(target);
+            written = ExportCsv(target);
         failing.restore();
 
         QVERIFY(!written);
@@ -671,7 +670,7 @@ private slots:
         QCOMPARE(PenPath().size(), std::size_t(6));
 
         // The final frame stands there: the segment's pixels, 8 units along it, and its first end.
-        const QPointF along = ToPlane(QPointF(LineStart.x - 8 * std::sin(turned), LineStart.y + 8 * std::cos(turned)));
+        const QPointF along = OnDefaultPlane(QPointF(LineStart.x - 8 * std::sin(turned), LineStart.y + 8 * std::cos(turned)));
         const QImage shown = Shown(Draw2D);
         QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
         bool green = false;

@@ -15,6 +15,7 @@
 #include <QSlider>
 
 #include <cmath>
+#include <optional>
 #include <numbers>
 
 namespace {
@@ -26,8 +27,7 @@ constexpr double Pi = std::numbers::pi;
 QPointF PenAfter(int k)
 {
     const double R = 3, phi = k * Pi / 20 / R;
-    return QPointF(275 + 13.75 * (R * std::cos(phi) + R * phi * std::sin(phi)),
-                   275 - 13.75 * (R * std::sin(phi) - R * phi * std::cos(phi)));
+    return OnDefaultPlane(PenAt(R, 0, phi));
 }
 
 // Whether the trace's colour shows within a pixel and a half of a point.
@@ -141,12 +141,9 @@ private slots:
 
         // Paused at wait 30, F11, a step, resumed; F11 again at wait 90.
         Setting();
-        panel->Timer1->setInterval(24 * 3600 * 1000);
         int phase = 0;
         QString fault;
-        QTimer ticker;
-        ticker.setInterval(0);
-        connect(&ticker, &QTimer::timeout, this, [&] {
+        std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
             const int frame = int(std::lround(Rolled / (Pi / 20)));
             const auto expect = [&](int wait, const QString &when) {
                 const QImage shown = Shown(Draw2D);
@@ -176,11 +173,9 @@ private slots:
                 if (fault.isEmpty() && !m.isEmpty())
                     fault = QStringLiteral("back from full screen: ") + m;
             }
-            TickFlag = true;
         });
-        ticker.start();
         QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
-        ticker.stop();
+        byHand.reset();
         QCOMPARE(phase, 4);
         QCOMPARE(fault, QString());
         QVERIFY(reports.isEmpty());
@@ -256,14 +251,11 @@ private slots:
         // The same roll, paused at wait 41 by Space. Ticks keep coming all through the pause,
         // as fast as the event loop turns; they must not end the wait.
         Setting();
-        panel->Timer1->setInterval(24 * 3600 * 1000);
         int phase = 0;
         QElapsedTimer clock;
         QImage paused, aSecondLater, stepped;
         bool timerStopped = false, stillPaused = false, resumedAtPace = false;
-        QTimer ticker;
-        ticker.setInterval(0);
-        connect(&ticker, &QTimer::timeout, this, [&] {
+        std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
             const int frame = int(std::lround(Rolled / (Pi / 20)));
             if (phase == 0 && frame == 40) {
                 QTest::keyClick(Draw2D, Qt::Key_Space);
@@ -284,11 +276,9 @@ private slots:
                 resumedAtPace = panel->Timer1->isActive() && panel->Timer1->interval() == 120;
                 phase = 3;
             }
-            TickFlag = true;
         });
-        ticker.start();
         QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
-        ticker.stop();
+        byHand.reset();
 
         QCOMPARE(phase, 3);
         QVERIFY(timerStopped);

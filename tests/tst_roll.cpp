@@ -23,15 +23,6 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 const TRGB White{255, 255, 255}, Red{255, 0, 0}, Green{0, 200, 0}, Trace{0, 100, 0};
 
-std::vector<QPoint> PixelsOf(const QImage &image, TRGB colour)
-{
-    std::vector<QPoint> found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (At(image, x, y) == colour)
-                found.emplace_back(x, y);
-    return found;
-}
 
 // A column of pixels on which a frame's segment shows, around x, between two rows.
 bool GreenColumn(const QImage &image, int x, int top, int bottom)
@@ -217,7 +208,8 @@ private slots:
         // and the final frames: only a frame left on the plane explains green there.
         const double phi = Pi / 6, along = 4;
         const double x = 3 * std::cos(phi) - along * std::sin(phi), y = 3 * std::sin(phi) + along * std::cos(phi);
-        const int px = int(std::lround(275 + 13.75 * x)), py = int(std::lround(275 - 13.75 * y));
+        const QPointF p = OnDefaultPlane(QPointF(x, y));
+        const int px = int(std::lround(p.x())), py = int(std::lround(p.y()));
         QVERIFY(At(Plane(), px, py) == Green || At(Plane(), px + 1, py) == Green || At(Plane(), px - 1, py) == Green);
     }
 

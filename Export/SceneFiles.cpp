@@ -1,41 +1,20 @@
-#include "Exports.h"
-#include "Aids.h"
+#include "SceneFiles.h"
+#include "AidsOnPlane.h"
 #include "Graph2d_2006.h"
+#include "PlaneColours.h"
 #include "SaveFile.h"
 #include "Scene.h"
-#include "TeachingAids.h"
-
+#include "ShortestNumber.h"
 #include "SvgWriter.h"
+#include "TeachingAids.h"
 
 #include <QColor>
 
-#include <charconv>
-
 namespace {
 
-void AppendNumber(QByteArray &out, double v)
-{
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    out.append(digits, end - digits);
-}
-
-// A world mapping at the size the picture is shown, without its rounding to whole pixels:
-// the plane's now, or the one a kept scene was drawn with.
-struct TMapping
-{
-    double kx, ky, qx, qy;
-    QPointF operator()(THomPoint p) const { return QPointF(kx * p.x + qx, qy - ky * p.y); }
-};
-
-TMapping ShownMapping(double kx, double ky, double qx, double qy)
-{
-    const double f = Draw2D->ShownScale();
-    return TMapping{kx * f, ky * f, qx * f, qy * f};
-}
-
-// The circle, the trace and the frames of one scene, as they were drawn.
-void DrawScene(TSvgWriter &svg, const TMapping &plane, const std::optional<TCircleDrawn> &circle,
+// The circle, the trace and the frames of one scene, as they were drawn, with a world mapping
+// at the size the picture is shown: the plane's now, or the one a kept scene was drawn with.
+void DrawScene(TSvgWriter &svg, const TWorldMapping &plane, const std::optional<TCircleDrawn> &circle,
                const std::vector<THomPoint> &path, TRGB traceColour, const std::vector<TSegmentFrame> &frames)
 {
     if (circle)
@@ -48,7 +27,7 @@ void DrawScene(TSvgWriter &svg, const TMapping &plane, const std::optional<TCirc
         trace.push_back(plane(p));
     svg.Polyline(trace, QColor(traceColour.R, traceColour.G, traceColour.B), Draw2D->ShownPenWidth(1));
 
-    const QColor frameColour(0, 200, 0);
+    const QColor frameColour(FrameColour.R, FrameColour.G, FrameColour.B);
     const int width = Draw2D->ShownPenWidth(2);
     for (const TSegmentFrame &f : frames) {
         svg.Line(plane(f.A), plane(f.B), frameColour, width);
@@ -99,10 +78,8 @@ QByteArray PenPathCsv()
     qsizetype index = 0;
     for (const THomPoint &p : PenPath()) {
         out.append(QByteArray::number(index++)).append(',');
-        AppendNumber(out, p.x);
-        out.append(',');
-        AppendNumber(out, p.y);
-        out.append('\n');
+        out.append(ShortestNumber(p.x)).append(',');
+        out.append(ShortestNumber(p.y)).append('\n');
     }
     return out;
 }
@@ -112,17 +89,18 @@ QString WriteCsv(const QString &path)
     return SaveFile(path, PenPathCsv());
 }
 
-QByteArray DrawingSvg()
+QByteArray DrawingSvg(const TTeachingAids *aids)
 {
     const QSize size = Draw2D->PictureRect().size();
     TSvgWriter svg(size, QStringLiteral("Involute"),
                    QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
-    svg.FillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), Qt::white);
+    svg.FillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), QColor(PlaneBackground.R, PlaneBackground.G, PlaneBackground.B));
 
     // Scenes kept beside this one, each as it was drawn.
-    for (const TKeptScene &kept : KeptScenes())
-        DrawScene(svg, ShownMapping(kept.kx, kept.ky, kept.qx, kept.qy), kept.circle, kept.path, kept.trace,
-                  kept.standing);
+    const double f = Draw2D->ShownScale();
+    if (aids)
+        for (const TKeptScene &kept : aids->KeptScenes())
+            DrawScene(svg, kept.mapping.Scaled(f), kept.circle, kept.path, kept.trace, kept.standing);
 
     // This scene with the mapping the plane has now: the frames left standing, and the frame
     // drawn last, unless it is the one left standing last (after a roll, or before one),
@@ -132,16 +110,17 @@ QByteArray DrawingSvg()
     if (const std::optional<TSegmentFrame> &last = FrameDrawnLast())
         if (frames.empty() || !same(frames.back().A, last->A) || !same(frames.back().B, last->B))
             frames.push_back(*last);
-    DrawScene(svg, ShownMapping(Draw2D->KX, Draw2D->KY, Draw2D->QX, Draw2D->QY), CircleDrawn(), PenPath(),
-              TraceRGB, frames);
+    DrawScene(svg, Draw2D->ShownMapping(), CircleDrawn(), PenPath(), TraceRGB, frames);
+    if (!aids)
+        return svg.Finish();
     // The teaching aids shown on the plane, each in a group of its own that an editor can
     // delete whole.
-    const TAidView view = AidViewOfPixels();
+    const TAidView view = aids->ViewOfPixels();
     const TExplanation explanation = view.explain ? ExplanationOf(view) : TExplanation();
     TSvgCanvas canvas(svg);
     if (view.axes) {
         svg.BeginGroup(QStringLiteral("axes"));
-        DrawAxes(canvas, view, explanation.readout);
+        DrawAxes(canvas, view, AxesLayout(view, explanation.readout));
         svg.EndGroup();
     }
     if (view.explain) {
@@ -152,7 +131,7 @@ QByteArray DrawingSvg()
     return svg.Finish();
 }
 
-QString WriteSvg(const QString &path)
+QString WriteSvg(const QString &path, const TTeachingAids *aids)
 {
-    return SaveFile(path, DrawingSvg());
+    return SaveFile(path, DrawingSvg(aids));
 }

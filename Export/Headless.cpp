@@ -1,18 +1,20 @@
 #include "Headless.h"
-#include "Aids.h"
+#include "AidsOnPlane.h"
 #include "ControlPanel.h"
-#include "Exports.h"
+#include "ExportActions.h"
 #include "GifWriter.h"
+#include "PlaneColours.h"
 #include "SaveFile.h"
 #include "Scene.h"
+#include "SceneFiles.h"
 #include "TracePalette.h"
 
 #include <QLineEdit>
 #include <QSlider>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,9 +32,10 @@ QList<QRgb> PlaneColours(bool keptTraces)
 {
     // The not-xor pen turns a pixel c into NOT (pen XOR c) = c XOR (NOT pen): a group of
     // at most four elements for the two pen colours acting on each colour written straight.
-    const QRgb notRed = ~qRgb(255, 0, 0) & 0xffffff, notGreen = ~qRgb(0, 200, 0) & 0xffffff;
+    const auto rgb = [](TRGB c) { return qRgb(c.R, c.G, c.B); };
+    const QRgb notRed = ~rgb(CircleColour) & 0xffffff, notGreen = ~rgb(FrameColour) & 0xffffff;
     QList<QRgb> colours;
-    for (QRgb base : {qRgb(255, 255, 255), qRgb(0, 100, 0)})
+    for (QRgb base : {rgb(PlaneBackground), rgb(TraceColour)})
         for (QRgb mix : {0u, notRed, notGreen, notRed ^ notGreen})
             colours << (base ^ mix);
     // A kept trace is never drawn over: its colour stays as it is.
@@ -46,14 +49,22 @@ double FramesToRender(double L, int rolls)
     return 1 + double(rolls) * (StepsInRoll(L) + 1);
 }
 
+namespace {
+
+using TField = TControl_Panel::TField;
+
+QString Text(const TControl_Panel &panel, TField field) { return panel.Field(field)->text(); }
+
+} // namespace
+
 QString HeadlessFault(const TControl_Panel &panel, const QString &doing, const QString &fault)
 {
     return QStringLiteral("involute: cannot %1 (x from %2 to %3, y from %4, R = %5, L = %6, P = %7): %8")
-        .arg(doing, panel.EditX1->text(), panel.EditX2->text(), panel.EditY1->text(), panel.EditR0->text(),
-             panel.EditDelka->text(), panel.EditP->text(), fault);
+        .arg(doing, Text(panel, TField::X1), Text(panel, TField::X2), Text(panel, TField::Y1),
+             Text(panel, TField::R), Text(panel, TField::L), Text(panel, TField::P), fault);
 }
 
-int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
+int RenderHeadless(TControl_Panel &panel, const TTeachingAids *aids, const TRenderJob &job)
 {
     // The GIF's file is opened first: a name that cannot be written is told before the work.
     std::unique_ptr<TSaveStream> gifFile;
@@ -90,29 +101,21 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
         if (gifFile)
-            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(), PlaneColours(KeepingTraces()),
+            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(), PlaneColours(panel.KeepDrawn),
                                                [&](QByteArrayView bytes) { return gifFile->Write(bytes); });
         frameDone(pace);
     }
 
     // No tick is waited for: each wait of a roll ends as soon as it begins, once the GIF
     // has its picture of the plane as it stands.
-    panel.Timer1->setInterval(24 * 3600 * 1000);
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        frameDone(pace);
-        TickFlag = true;
-    });
-    ticker.start();
+    std::optional<TWaitsByHand> byHand(std::in_place, panel, [&] { frameDone(pace); });
     if (fault.isEmpty())
         doing = QStringLiteral("roll");
     const qsizetype scenes = 1 + job.laterScenes.size();
     for (qsizetype scene = 0; scene < scenes && fault.isEmpty(); ++scene) {
         if (scene > 0) {
-            for (const auto &[name, text] : job.laterScenes[scene - 1])
-                if (auto *field = panel.findChild<QLineEdit *>(name))
-                    field->setText(text);
+            for (const auto &[field, text] : job.laterScenes[scene - 1])
+                panel.Field(field)->setText(text);
             doing = QStringLiteral("set up the scene");
             Guarded([&] { panel.CircleDraw(); });
             if (fault.isEmpty()) {
@@ -126,7 +129,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
                 frameDone(roll + 1 == job.rolls && scene + 1 == scenes ? HoldLast : pace);
         }
     }
-    ticker.stop();
+    byHand.reset();
     SetFaultSink(before);
     if (job.progress)
         job.progress(frames, true);
@@ -140,7 +143,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     QList<TOutput> outputs;
     if (!job.png.isEmpty()) {
         QString why;
-        const QByteArray png = Draw2D->EncodedPicture("png", &why);
+        const QByteArray png = EncodedPicture("png", &why);
         if (png.isEmpty()) {
             PrintError(CannotWrite(job.png, why) + QLatin1Char('.'));
             return 1;
@@ -148,7 +151,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
         outputs.append({job.png, png});
     }
     if (!job.svg.isEmpty())
-        outputs.append({job.svg, DrawingSvg()});
+        outputs.append({job.svg, DrawingSvg(aids)});
     if (!job.csv.isEmpty())
         outputs.append({job.csv, PenPathCsv()});
     int status = 0;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class TTeachingAids;
+
 // Both describe what the plane holds: a plane cleared by a "Setting" that failed part way,
 // or one never set up, gives a path with no points and a drawing of the white plane alone.
 
@@ -20,6 +22,6 @@ QString WriteCsv(const QString &path);
 // polyline, in the pixel coordinates of the picture as the plane shows it (the world mapping
 // at that size, unrounded), with the plane's colours and widths at that size. Pixel centres
 // fall on whole coordinates, as in the picture, so the drawing lies exactly over the saved
-// picture.
-QByteArray DrawingSvg();
-QString WriteSvg(const QString &path);
+// picture. With the teaching aids, the scenes they keep and the aids they show, too.
+QByteArray DrawingSvg(const TTeachingAids *aids);
+QString WriteSvg(const QString &path, const TTeachingAids *aids);

@@ -1,0 +1,149 @@
+#include "AidsOnPlane.h"
+#include "ControlPanel.h"
+#include "ReadoutAccess.h"
+#include "TeachingAids.h"
+
+#include <QAction>
+#include <QEvent>
+
+TTeachingAids *AttachTeachingAids(TControl_Panel &panel)
+{
+    return new TTeachingAids(panel);
+}
+
+TTeachingAids::TTeachingAids(TControl_Panel &panel)
+    : QObject(&panel), Panel(panel)
+{
+    const auto toggle = [](const char *text, Qt::Key key, std::function<void(bool on)> handler) {
+        return Draw2D->AddMenuToggle(QString::fromUtf8(text), QKeySequence(key), std::move(handler),
+                                     Draw2D->FullScreenAction);
+    };
+    AxesAction = toggle("Axes and grid", Qt::Key_G, [this](bool on) {
+        Axes = on;
+        ShowOverlay();
+    });
+    ExplainAction = toggle("Explain the rolling", Qt::Key_M, [this](bool on) {
+        Explain = on;
+        ShowOverlay();
+    });
+    // Keeping traces draws nothing over the picture: it only changes the next "Setting".
+    KeepTracesAction = toggle("Keep traces", Qt::Key_K, [this](bool on) { Panel.KeepDrawn = on; });
+    Draw2D->AddMenuSeparator(Draw2D->FullScreenAction);
+
+    Readout = new TReadoutAccess(Draw2D->OverlayHost());
+    Readout->hide();
+    // Keeps the readout for screen readers over the readout's box as the picture is resized.
+    Draw2D->OverlayHost()->installEventFilter(this);
+
+    connect(&panel, &TControl_Panel::FrameDrawn, this, &TTeachingAids::FollowScene);
+    connect(&panel, &TControl_Panel::SceneSetUp, this, [this] { Kept.SetUp(Draw2D->Mapping()); });
+    connect(&panel, &TControl_Panel::FigureKeeping, this, [this] { Kept.Keep(); });
+    connect(&panel, &TControl_Panel::FigureCleared, this, [this] { Kept.Clear(); });
+}
+
+bool TTeachingAids::KeepingTraces() const { return Panel.KeepDrawn; }
+
+bool TTeachingAids::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        FollowScene();
+    return QObject::eventFilter(watched, event);
+}
+
+void TTeachingAids::ShowOverlay()
+{
+    if (!Draw2D)
+        return;
+    if (Axes || Explain)
+        Draw2D->SetOverlay([this](QPainter &painter, const QRectF &picture) { DrawAids(painter, ViewAt(picture), AxesCache); });
+    else
+        Draw2D->SetOverlay(nullptr);
+    if (Readout && !Explain)
+        Readout->hide();
+    Painted.clear();
+    Last = TAidView();
+    FollowScene();
+}
+
+namespace {
+
+TAidScene SceneNow()
+{
+    TAidScene s;
+    s.ready = Centre.w == 1;
+    s.centre = QPointF(Centre.x, Centre.y);
+    s.radius = Radius;
+    s.lineStart = QPointF(LineStart.x, LineStart.y);
+    s.lineEnd = QPointF(LineEnd.x, LineEnd.y);
+    s.pen = QPointF(CurPen.x, CurPen.y);
+    // Set up afresh, the segment has turned nothing yet, whatever the roll before left behind.
+    s.turn = RolledSinceSetUp() ? TurnAngle : 0;
+    s.rolled = RolledSinceSetUp() ? Rolled : 0;
+    return s;
+}
+
+} // namespace
+
+// The plane's mapping as the picture was drawn with it (KX, KY, QX and QY, whatever the
+// fields say since) at the picture's size, a pixel of the picture spanning unit on the
+// device, the centre of its pixel (0, 0) at origin.
+TAidView TTeachingAids::MappedView(const QRectF &shown, double unit, QPointF origin) const
+{
+    TAidView v;
+    v.shown = shown;
+    v.axes = Axes;
+    v.explain = Explain;
+    v.pixel = unit;
+    v.origin = origin;
+    if (!Draw2D)
+        return v;
+    v.world = Draw2D->ShownMapping();
+    v.scene = SceneNow();
+    return v;
+}
+
+TAidView TTeachingAids::ViewAt(const QRectF &shown) const
+{
+    // The picture is drawn at its own size, f times the bitmap's, with the world mapping
+    // scaled by f; one of its pixels spans unit on the device, its centre half a pixel in.
+    if (!Draw2D)
+        return MappedView(shown, 1, shown.topLeft() + QPointF(0.5, 0.5));
+    const double side = Draw2D->PictureRect().width();
+    const double unit = side > 0 ? shown.width() / side : 1;
+    return MappedView(shown, unit, shown.topLeft() + QPointF(unit / 2, unit / 2));
+}
+
+TAidView TTeachingAids::ViewOfPixels() const
+{
+    const QSizeF size = Draw2D ? QSizeF(Draw2D->PictureRect().size()) : QSizeF();
+    return MappedView(QRectF(QPointF(-0.5, -0.5), size), 1, QPointF(0, 0));
+}
+
+void TTeachingAids::FollowScene()
+{
+    if (!Draw2D || !(Axes || Explain))
+        return;
+    const TAidView view = ViewAt(Draw2D->OverlayRect());
+    // A new mapping or a new size moves everything: all of it is repainted.
+    if (view.shown != Last.shown || view.world.kx != Last.world.kx || view.world.qx != Last.world.qx
+        || view.world.ky != Last.world.ky || view.world.qy != Last.world.qy || view.axes != Last.axes
+        || view.explain != Last.explain) {
+        Last = view;
+        Painted.clear();
+        Draw2D->MarkOverlay(view.shown);
+    }
+    if (!Explain)
+        return;
+    // Where it was, and where it is now.
+    const TExplanation explanation = ExplanationOf(view);
+    const QList<QRectF> areas = ExplanationAreas(view, explanation);
+    for (const QRectF &area : Painted + areas)
+        Draw2D->MarkOverlay(area);
+    Painted = areas;
+    if (Readout) {
+        const QRectF box = explanation.readout;
+        Readout->setGeometry(box.toAlignedRect());
+        Readout->setVisible(!box.isEmpty());
+        Readout->SetValue(view.scene.ready ? ReadoutSpoken(view.scene) : QString());
+    }
+}
