@@ -121,7 +121,7 @@ QPointF TShownPicture::Scaled(QPointF p) const
     return QPointF(p.x() * ScaleX(), p.y() * ScaleY());
 }
 
-bool TShownPicture::Drawable()
+bool TShownPicture::CatchUp()
 {
     if (!Separate())
         return false;
@@ -174,7 +174,7 @@ void TShownPicture::Clear(TRGB colour)
     Figures.clear();
     Settled.clear();
     Pieces.clear();
-    if (!Drawable())
+    if (!CatchUp())
         return;
     Image.fill(QColor(colour.R, colour.G, colour.B));
     Fixed.fill(0);
@@ -186,7 +186,7 @@ void TShownPicture::Settle()
     // The trace's pieces are fixed already, whenever drawn: only the figures need settling.
     Settled.push_back(std::move(Figures));
     Figures.clear();
-    if (Drawable())
+    if (CatchUp())
         FixAllBut(Image, Background, Fixed);
 }
 
@@ -219,7 +219,7 @@ void TShownPicture::Line(QPointF a, QPointF b, int width, TRGB colour, TPixelOp 
 {
     const TFigure figure{TKind::Line, a, b, width, colour, op};
     Record(figure);
-    if (Drawable())
+    if (CatchUp())
         DrawFigure(figure);
 }
 
@@ -227,7 +227,7 @@ void TShownPicture::Circle(QPointF corner1, QPointF corner2, int width, TRGB col
 {
     const TFigure figure{TKind::Circle, corner1, corner2, width, colour, op};
     Record(figure);
-    if (Drawable())
+    if (CatchUp())
         DrawFigure(figure);
 }
 
@@ -242,7 +242,7 @@ void TShownPicture::Trace(QPointF a, QPointF b, TRGB colour)
     if (!Pieces.empty() && Same(Pieces.back().a, a) && Same(Pieces.back().b, b) && Pieces.back().colour == colour)
         return;
     Pieces.push_back(piece);
-    if (Drawable())
+    if (CatchUp())
         DrawPiece(piece, Pieces.size() > 1 ? &Pieces[Pieces.size() - 2] : nullptr);
 }
 

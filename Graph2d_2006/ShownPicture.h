@@ -85,7 +85,9 @@ private:
     };
 
     void Record(const TFigure &figure);
-    bool Drawable();   // separate, and drawn up to the record before this call
+    // Brings a separate picture up to the record: a stale one is drawn afresh, the call being
+    // made included. Returns whether the call is still to be drawn on it.
+    bool CatchUp();
     void Redraw();
     void DrawFigure(const TFigure &figure);
     void DrawPiece(const TPiece &piece, const TPiece *previous);
