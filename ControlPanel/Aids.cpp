@@ -12,6 +12,7 @@ namespace {
 bool Axes = false;
 bool Explain = false;
 bool Keep = false;
+bool Held = false;                   // following no frame (HoldAids)
 QPointer<TReadoutAccess> Readout;   // the readout for screen readers, on the plane
 QList<QRectF> Painted;               // what the explanation covered when last marked
 TAidView Last;                       // the view the aids were last marked for
@@ -33,7 +34,7 @@ void ShowOverlay()
 {
     if (!Draw2D)
         return;
-    if (Axes || Explain)
+    if ((Axes || Explain) && !Held)
         Draw2D->SetOverlay([](QPainter &painter, const QRectF &picture) { DrawAids(painter, AidViewAt(picture)); });
     else
         Draw2D->SetOverlay(nullptr);
@@ -47,7 +48,7 @@ void ShowOverlay()
 TAidScene SceneNow()
 {
     TAidScene s;
-    s.ready = Centre.w == 1;
+    s.ready = SceneReady();
     s.centre = QPointF(Centre.x, Centre.y);
     s.radius = Radius;
     s.lineStart = QPointF(LineStart.x, LineStart.y);
@@ -105,7 +106,7 @@ TAidView AidViewOfPixels()
 
 void AidsFollowScene()
 {
-    if (!Draw2D || !(Axes || Explain))
+    if (!Draw2D || !(Axes || Explain) || Held)
         return;
     const TAidView view = AidViewAt(Draw2D->OverlayRect());
     // A new mapping or a new size moves everything: all of it is repainted.
@@ -131,6 +132,12 @@ void AidsFollowScene()
     }
 }
 
+void HoldAids(bool hold)
+{
+    Held = hold;
+    ShowOverlay();
+}
+
 void TControl_Panel::AddAidActions()
 {
     // Keeping traces draws nothing over the picture: it only changes the next "Setting".
@@ -141,7 +148,7 @@ void TControl_Panel::AddAidActions()
                 ShowOverlay();
         }, Draw2D->FullScreenAction);
     };
-    Axes = Explain = Keep = false;
+    Axes = Explain = Keep = Held = false;
     Last = TAidView();
     AxesAction = toggle("Axes and grid", Qt::Key_G, &Axes);
     ExplainAction = toggle("Explain the rolling", Qt::Key_M, &Explain);

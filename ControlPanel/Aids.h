@@ -20,3 +20,8 @@ TAidView AidViewOfPixels();
 // After the scene has changed (a frame drawn or erased, a set-up): repaints what the aids
 // show of it and tells screen readers the new readout.
 void AidsFollowScene();
+
+// While held, the aids follow no frame and paint nothing over the plane: a rendering
+// without a window works them out only for the pictures it writes. Let go, they are brought
+// up to the scene as it stands.
+void HoldAids(bool hold);

@@ -19,6 +19,12 @@ bool StopRequested = false;   // ends every running roll after the step in progr
 
 void TControl_Panel::CircleDraw()
 {
+    // However the set-up ends, the aids follow the plane as it is left: a fault part way
+    // leaves it cleared, with no scene, and mapped as far as the new window was taken.
+    struct TAidsFollow
+    {
+        ~TAidsFollow() { AidsFollowScene(); }
+    } aidsFollow;
     Draw2D->SetPenMode(TPenMode::Copy);
     // Keeping traces side by side, the plane is not cleared: what it holds stays, and the new
     // scene is drawn around it. Otherwise what the plane holds goes with it, so that a fault
@@ -48,6 +54,7 @@ void TControl_Panel::CircleDraw()
     SetUpScene();
     DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
     RecordStandingFrame();
+    SceneSetUpDone();
     if (!Timer1->isActive() && !Paused)
         Timer1->start();
 }
@@ -67,8 +74,10 @@ void TControl_Panel::Roll()
         TControl_Panel *panel;
         ~Running() { panel->RollEnded(); }
     } running{this};
-    if (++RollsRunning == 1)
+    if (++RollsRunning == 1) {
         StopRequested = false;
+        ToldInBurst.clear();
+    }
     UpdateRollActions();
 
     Draw2D->show();
@@ -85,6 +94,19 @@ void TControl_Panel::Roll()
     } while (RollGoesOn() && !StopRequested);
     DrawFrame(NextStart, NextEnd, 0, 200, 0, PenFactor);
     RecordStandingFrame();
+}
+
+void TControl_Panel::RollReported()
+{
+    // Rolls nested in one another meet a fault one after the other, each as it gets the
+    // thread back: the same fault is told once for them all, not in a box for each.
+    try {
+        Roll();
+    } catch (const std::exception &e) {
+        const QString fault = QString::fromUtf8(e.what());
+        if (fault != std::exchange(ToldInBurst, fault))
+            ReportFault(fault);
+    }
 }
 
 void TControl_Panel::StopRoll()

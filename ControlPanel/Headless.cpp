@@ -3,6 +3,7 @@
 #include "ControlPanel.h"
 #include "Exports.h"
 #include "GifWriter.h"
+#include "NumberText.h"
 #include "SaveFile.h"
 #include "Scene.h"
 #include "TracePalette.h"
@@ -21,7 +22,7 @@ constexpr int HoldLast = 200;   // the final picture stays 2 s before the animat
 
 void PrintError(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(text)));
 }
 
 } // namespace
@@ -86,6 +87,8 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
             job.progress(frames, false);
     };
 
+    // The aids are worked out for the pictures written, not at every frame.
+    HoldAids(true);
     Draw2D->SetPictureSide(job.size);
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
@@ -127,6 +130,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
         }
     }
     ticker.stop();
+    HoldAids(false);
     SetFaultSink(before);
     if (job.progress)
         job.progress(frames, true);

@@ -31,6 +31,7 @@ std::vector<TKeptScene> Kept;           // scenes kept beside this one, while tr
 int TraceIndex = 0;                     // this scene's trace colour in the kept traces' palette
 TKeptScene Current;                     // this scene's own values at its set-up, to keep it by
 bool Moved = false;                     // a roll has started or a step been taken since set-up
+bool Ready = false;                     // the plane shows a scene set up whole
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
 
@@ -129,17 +130,36 @@ double StepsInRoll(double L)
     const double estimate = 2 * L / DefaultStep;
     if (estimate > 1e7)
         return std::floor(estimate) + 1;
-    double rolled = 0;
-    double steps = 0;
-    do {
+    // Counted as the roll adds up its steps, rounding and all, but a binade of the sum at a
+    // time: there every sum is rounded to one grid, so each addition after the first adds
+    // the same (a tie rounds to even, and stays even), and how many fit is one division.
+    // Some sixty binades at most, however long the segment.
+    const double limit = 2 * L;
+    double rolled = 0, steps = 0;
+    for (;;) {
+        const double before = rolled;
         rolled = FAdd(rolled, DefaultStep);
         ++steps;
-    } while (GoesOn(L, rolled));
-    return steps;
+        if (!GoesOn(L, rolled))
+            return steps;
+        if (before == 0 || std::ilogb(before) != std::ilogb(rolled))
+            continue;
+        const double top = std::ldexp(1.0, std::ilogb(rolled) + 1);
+        const double increment = (rolled + DefaultStep) - rolled;
+        double k = std::min(std::floor((limit - rolled) / increment), std::ceil((top - rolled) / increment) - 1);
+        // Every sum on the way is exact: a multiple of the grid below the binade's top.
+        while (k > 0 && (rolled + k * increment > limit || rolled + k * increment >= top))
+            --k;
+        if (k > 0) {
+            rolled += k * increment;
+            steps += k;
+        }
+    }
 }
 
 void ClearFigure()
 {
+    Ready = false;
     Circle.reset();
     Path.clear();
     Standing.clear();
@@ -151,6 +171,7 @@ void ClearFigure()
 
 void KeepFigure()
 {
+    Ready = false;
     // A new trace takes the next colour; a scene that drew none leaves its colour to the next.
     if (Path.size() > 1)
         ++TraceIndex;
@@ -206,3 +227,6 @@ void RecordStandingFrame()
 const std::vector<TKeptScene> &KeptScenes() { return Kept; }
 
 bool RolledSinceSetUp() { return Moved; }
+
+bool SceneReady() { return Ready; }
+void SceneSetUpDone() { Ready = true; }
