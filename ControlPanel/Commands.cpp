@@ -19,6 +19,13 @@ bool StopRequested = false;   // ends every running roll after the step in progr
 
 void TControl_Panel::CircleDraw()
 {
+    // However the set-up ends, whoever follows the plane is told: a fault part way leaves it
+    // cleared, with no scene, and mapped as far as the new window was taken.
+    struct TSettingEnds
+    {
+        TControl_Panel *panel;
+        ~TSettingEnds() { emit panel->SettingEnded(); }
+    } settingEnds{this};
     Draw2D->SetPenMode(TPenMode::Copy);
     // Keeping what is drawn, the plane is not cleared: what it holds stays, and the new scene
     // is drawn around it. Otherwise what the plane holds goes with it, so that a fault below
@@ -51,6 +58,7 @@ void TControl_Panel::CircleDraw()
     emit SceneSetUp();
     DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
     RecordStandingFrame();
+    SceneSetUpDone();
     if (!Timer1->isActive() && !Paused)
         Timer1->start();
 }
@@ -70,8 +78,10 @@ void TControl_Panel::Roll()
         TControl_Panel *panel;
         ~Running() { panel->RollEnded(); }
     } running{this};
-    if (++RollsRunning == 1)
+    if (++RollsRunning == 1) {
         StopRequested = false;
+        ToldInBurst.clear();
+    }
     UpdateRollActions();
 
     Draw2D->show();
@@ -88,6 +98,19 @@ void TControl_Panel::Roll()
     } while (RollGoesOn() && !StopRequested);
     DrawFrame(NextStart, NextEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
     RecordStandingFrame();
+}
+
+void TControl_Panel::RollReported()
+{
+    // Rolls nested in one another meet a fault one after the other, each as it gets the
+    // thread back: the same fault is told once for them all, not in a box for each.
+    try {
+        Roll();
+    } catch (const std::exception &e) {
+        const QString fault = QString::fromUtf8(e.what());
+        if (fault != std::exchange(ToldInBurst, fault))
+            ReportFault(fault);
+    }
 }
 
 void TControl_Panel::StopRoll()

@@ -120,7 +120,7 @@ TControl_Panel::TControl_Panel(QWidget *parent)
     Timer1->setInterval(1000);
 
     connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { CircleDraw(); }); });
-    connect(Start_Button, &QPushButton::clicked, this, [this] { Guarded([this] { Roll(); }); });
+    connect(Start_Button, &QPushButton::clicked, this, [this] { RollReported(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Exit(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     for (QLineEdit *field : {EditX1, EditX2, EditY1, EditR0, EditDelka, EditP})

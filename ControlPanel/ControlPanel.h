@@ -83,6 +83,7 @@ signals:
     void FigureCleared();     // "Setting" cleared the plane and the record of its figure
     void FigureKeeping();     // "Setting" keeps the plane: the record is about to start afresh
     void SceneSetUp();        // "Setting" has given the scene its new values
+    void SettingEnded();      // "Setting" is over, done or abandoned by a fault
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,12 +91,14 @@ protected:
 private:
     void AddPlaneActions();
     void RollEnded();
+    void RollReported();   // a roll whose fault is told once in each burst of nested rolls
     void UpdateRollActions();
     // Reports a fault, but only once no mouse button is held: a message box opened in the
     // middle of a click would take its release, and the click would be lost.
     void ReportAfterClick(const QString &message);
 
     bool ToldTooMany = false;   // since the rolls last dropped below the most at once
+    QString ToldInBurst;        // the fault told since a roll last started with none running
     QString HeldReport;     // a report waiting for the click under way to end
     int ReportedBefore = 0; // how many faults had been reported when it was held
 };

@@ -28,6 +28,7 @@ std::vector<TSegmentFrame> Standing;    // frames left on the plane since it was
 std::optional<TSegmentFrame> LastFrame; // the frame drawn last since it was cleared
 double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
 bool Moved = false;                     // a roll has started or a step been taken since set-up
+bool Ready = false;                     // the plane shows a scene set up whole
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
 
@@ -111,17 +112,36 @@ double StepsInRoll(double L)
     const double estimate = 2 * L / DefaultStep;
     if (estimate > 1e7)
         return std::floor(estimate) + 1;
-    double rolled = 0;
-    double steps = 0;
-    do {
+    // Counted as the roll adds up its steps, rounding and all, but a binade of the sum at a
+    // time: there every sum is rounded to one grid, so each addition after the first adds
+    // the same (a tie rounds to even, and stays even), and how many fit is one division.
+    // Some sixty binades at most, however long the segment.
+    const double limit = 2 * L;
+    double rolled = 0, steps = 0;
+    for (;;) {
+        const double before = rolled;
         rolled = FAdd(rolled, DefaultStep);
         ++steps;
-    } while (GoesOn(L, rolled));
-    return steps;
+        if (!GoesOn(L, rolled))
+            return steps;
+        if (before == 0 || std::ilogb(before) != std::ilogb(rolled))
+            continue;
+        const double top = std::ldexp(1.0, std::ilogb(rolled) + 1);
+        const double increment = (rolled + DefaultStep) - rolled;
+        double k = std::min(std::floor((limit - rolled) / increment), std::ceil((top - rolled) / increment) - 1);
+        // Every sum on the way is exact: a multiple of the grid below the binade's top.
+        while (k > 0 && (rolled + k * increment > limit || rolled + k * increment >= top))
+            --k;
+        if (k > 0) {
+            rolled += k * increment;
+            steps += k;
+        }
+    }
 }
 
 void StartFigureAfresh()
 {
+    Ready = false;
     Circle.reset();
     Path.clear();
     Standing.clear();
@@ -171,3 +191,6 @@ void RecordStandingFrame()
 }
 
 bool RolledSinceSetUp() { return Moved; }
+
+bool SceneReady() { return Ready; }
+void SceneSetUpDone() { Ready = true; }

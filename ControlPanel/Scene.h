@@ -32,6 +32,12 @@ extern TRGB TraceRGB;
 // starts at the pen.
 void SetUpScene();
 
+// Whether the plane shows a scene set up whole: not from the plane's clearing (or the keeping
+// of its scene) until a set-up has drawn its first frame, so that nothing describes a scene
+// that a failed "Setting" left half made, with the new values on the old segment.
+bool SceneReady();
+void SceneSetUpDone();
+
 // A roll carries on from wherever the segment stands.
 void StartRoll();
 

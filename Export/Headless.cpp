@@ -4,6 +4,7 @@
 #include "ExportActions.h"
 #include "GifWriter.h"
 #include "PlaneColours.h"
+#include "NumberText.h"
 #include "SaveFile.h"
 #include "Scene.h"
 #include "SceneFiles.h"
@@ -23,7 +24,7 @@ constexpr int HoldLast = 200;   // the final picture stays 2 s before the animat
 
 void PrintError(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(text)));
 }
 
 } // namespace
@@ -64,7 +65,7 @@ QString HeadlessFault(const TControl_Panel &panel, const QString &doing, const Q
              Text(panel, TField::R), Text(panel, TField::L), Text(panel, TField::P), fault);
 }
 
-int RenderHeadless(TControl_Panel &panel, const TTeachingAids *aids, const TRenderJob &job)
+int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob &job)
 {
     // The GIF's file is opened first: a name that cannot be written is told before the work.
     std::unique_ptr<TSaveStream> gifFile;
@@ -97,6 +98,9 @@ int RenderHeadless(TControl_Panel &panel, const TTeachingAids *aids, const TRend
             job.progress(frames, false);
     };
 
+    // The aids are worked out for the pictures written, not at every frame.
+    if (aids)
+        aids->Hold(true);
     Draw2D->SetPictureSide(job.size);
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
@@ -130,6 +134,8 @@ int RenderHeadless(TControl_Panel &panel, const TTeachingAids *aids, const TRend
         }
     }
     byHand.reset();
+    if (aids)
+        aids->Hold(false);
     SetFaultSink(before);
     if (job.progress)
         job.progress(frames, true);

@@ -30,7 +30,7 @@ struct TRenderJob
 // written. Returns the program's exit status: 0 when every file was written, 1 otherwise.
 // The GIF goes to its file as it is made, and takes its place only once it is whole.
 // The SVG shows what the aids show, if there are any.
-int RenderHeadless(TControl_Panel &panel, const TTeachingAids *aids, const TRenderJob &job);
+int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob &job);
 
 // How many frames a job of rolls rolls with half length L renders: the set-up's picture,
 // then for each roll one a step and its final picture. The GIF has one picture a frame.

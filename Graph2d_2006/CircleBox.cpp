@@ -1,19 +1,19 @@
 #include "CircleBox.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
-QRect DrawCircleBox(QPainter &canvas, QPoint corner1, QPoint corner2, int width, const QRect &image)
+QRectF CircleBox(QPoint corner1, QPoint corner2)
 {
-    const double left = std::min(corner1.x(), corner2.x());
-    const double top = std::min(corner1.y(), corner2.y());
-    const double w = std::abs(double(corner1.x()) - corner2.x());
-    const double h = std::abs(double(corner1.y()) - corner2.y());
-    canvas.drawEllipse(QRectF(left, top, w, h));
+    return QRectF(std::min(corner1.x(), corner2.x()), std::min(corner1.y(), corner2.y()),
+                  std::abs(double(corner1.x()) - corner2.x()), std::abs(double(corner1.y()) - corner2.y()));
+}
+
+QRect CircleReach(const QRectF &box, int width, const QRect &image)
+{
     const double m = width + 1;
-    const QRectF reach = QRectF(left - m, top - m, w + 2 * m + 1, h + 2 * m + 1) & QRectF(image);
+    const QRectF reach =
+        QRectF(box.left() - m, box.top() - m, box.width() + 2 * m + 1, box.height() + 2 * m + 1) & QRectF(image);
     if (reach.isEmpty())
         return QRect();
     return reach.toAlignedRect() & image;

@@ -339,7 +339,9 @@ void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
     const QPoint b(ToPixelX(FSub(C.x, Rad)), ToPixelY(FSub(C.y, Rad)));
     Shown.Circle(Unrounded(THomPoint{C.x + Rad, C.y + Rad, 1}), Unrounded(THomPoint{C.x - Rad, C.y - Rad, 1}),
                  Width, TRGB{R, G, B}, Mode == TPenMode::NotXor ? TPixelOp::NotXor : TPixelOp::Copy);
-    const QRect changed = DrawCircleBox(Canvas, a, b, Width, Image1->Picture.rect());
+    const QRectF box = CircleBox(a, b);
+    Canvas.drawEllipse(box);
+    const QRect changed = CircleReach(box, Width, Image1->Picture.rect());
     if (!changed.isEmpty())
         KeepFixed(MarkArea(changed));
 }

@@ -36,12 +36,19 @@ TTeachingAids::TTeachingAids(TControl_Panel &panel)
     Draw2D->OverlayHost()->installEventFilter(this);
 
     connect(&panel, &TControl_Panel::FrameDrawn, this, &TTeachingAids::FollowScene);
+    connect(&panel, &TControl_Panel::SettingEnded, this, &TTeachingAids::FollowScene);
     connect(&panel, &TControl_Panel::SceneSetUp, this, [this] { Kept.SetUp(Draw2D->Mapping()); });
     connect(&panel, &TControl_Panel::FigureKeeping, this, [this] { Kept.Keep(); });
     connect(&panel, &TControl_Panel::FigureCleared, this, [this] { Kept.Clear(); });
 }
 
 bool TTeachingAids::KeepingTraces() const { return Panel.KeepDrawn; }
+
+void TTeachingAids::Hold(bool hold)
+{
+    Held = hold;
+    ShowOverlay();
+}
 
 bool TTeachingAids::eventFilter(QObject *watched, QEvent *event)
 {
@@ -54,7 +61,7 @@ void TTeachingAids::ShowOverlay()
 {
     if (!Draw2D)
         return;
-    if (Axes || Explain)
+    if ((Axes || Explain) && !Held)
         Draw2D->SetOverlay([this](QPainter &painter, const QRectF &picture) { DrawAids(painter, ViewAt(picture), AxesCache); });
     else
         Draw2D->SetOverlay(nullptr);
@@ -70,7 +77,7 @@ namespace {
 TAidScene SceneNow()
 {
     TAidScene s;
-    s.ready = Centre.w == 1;
+    s.ready = SceneReady();
     s.centre = QPointF(Centre.x, Centre.y);
     s.radius = Radius;
     s.lineStart = QPointF(LineStart.x, LineStart.y);
@@ -121,7 +128,7 @@ TAidView TTeachingAids::ViewOfPixels() const
 
 void TTeachingAids::FollowScene()
 {
-    if (!Draw2D || !(Axes || Explain))
+    if (!Draw2D || !(Axes || Explain) || Held)
         return;
     const TAidView view = ViewAt(Draw2D->OverlayRect());
     // A new mapping or a new size moves everything: all of it is repainted.

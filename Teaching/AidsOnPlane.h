@@ -46,6 +46,11 @@ public:
     // show of it and tells screen readers the new readout.
     void FollowScene();
 
+    // While held, the aids follow no frame and paint nothing over the plane: a rendering
+    // without a window works them out only for the pictures it writes. Let go, they are
+    // brought up to the scene as it stands.
+    void Hold(bool hold);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -56,6 +61,7 @@ private:
     TControl_Panel &Panel;
     bool Axes = false;
     bool Explain = false;
+    bool Held = false;
     QPointer<TReadoutAccess> Readout;   // the readout for screen readers, on the plane
     QList<QRectF> Painted;              // what the explanation covered when last marked
     TAidView Last;                      // the view the aids were last marked for

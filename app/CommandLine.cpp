@@ -2,6 +2,7 @@
 #include "AidsOnPlane.h"
 #include "ControlPanel.h"
 #include "Headless.h"
+#include "Platform.h"
 #include "Progress.h"
 #include "SameFile.h"
 
@@ -138,8 +139,10 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                 ReadNumber(text);   // read as the panel will read it
             } catch (const std::exception &e) {
                 const QString why = QString::fromUtf8(e.what());
-                return Bad(why.contains(text) && !text.isEmpty() ? QStringLiteral("%1: %2").arg(option, why)
-                                                                 : QStringLiteral("%1 '%2': %3").arg(option, text, why));
+                // The reader quotes the text itself with its control characters marked.
+                const bool quoted = !text.isEmpty() && why.contains(ControlsMarked(text));
+                return Bad(quoted ? QStringLiteral("%1: %2").arg(option, why)
+                                  : QStringLiteral("%1 '%2': %3").arg(option, text, why));
             }
             if (i == 0) {
                 line.fields.append({o.field, text});
@@ -180,8 +183,13 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     for (const QCommandLineOption &o : {png, svg, csv, gif})
         if (parser.isSet(o) && parser.value(o).isEmpty())
             return Bad(QStringLiteral("--%1: the file's name is empty").arg(o.names().constFirst()));
-    // Two outputs into one file would leave the one written last under the other's name.
+    // Standard output closed at start: "-" has nowhere to go, and is refused before any work.
     const QCommandLineOption *outputs[] = {&png, &svg, &csv, &gif};
+    for (const QCommandLineOption *o : outputs)
+        if (parser.isSet(*o) && StdoutClosed() && IsStandardOutput(parser.value(*o)))
+            return Bad(QStringLiteral("--%1 %2: standard output is closed")
+                           .arg(o->names().constFirst(), parser.value(*o)));
+    // Two outputs into one file would leave the one written last under the other's name.
     for (std::size_t i = 0; i < std::size(outputs); ++i)
         for (std::size_t j = i + 1; j < std::size(outputs); ++j)
             if (parser.isSet(*outputs[i]) && parser.isSet(*outputs[j])
@@ -191,10 +199,10 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                                     parser.value(*outputs[j])));
     // "-" is standard output; a picture's bytes would only garble a terminal.
     for (const QCommandLineOption *o : {&png, &gif})
-        if (parser.value(*o) == QLatin1String("-") && StdoutIsTerminal())
-            return Bad(QStringLiteral("--%1 -: a %2 is binary and is not written to a terminal; send standard "
+        if (parser.isSet(*o) && StdoutIsTerminal() && IsStandardOutput(parser.value(*o)))
+            return Bad(QStringLiteral("--%1 %2: a %3 is binary and is not written to a terminal; send standard "
                                       "output to a file or a pipe")
-                           .arg(o->names().constFirst(), o->names().constFirst().toUpper()));
+                           .arg(o->names().constFirst(), parser.value(*o), o->names().constFirst().toUpper()));
     const bool renders = !(line.job.png + line.job.svg + line.job.csv + line.job.gif).isEmpty();
     if (parser.isSet(rolls) && !renders)
         return Bad(QStringLiteral("--rolls: only with --png, --svg, --csv or --gif"));

@@ -13,3 +13,9 @@ void UseSystemFontsHeadless();
 // A Windows GUI program starts with no console; one started from a console window writes
 // its answers there. Elsewhere the standard streams are already the terminal's.
 void UseParentConsole();
+
+// Standard output closed when the program started (`>&-`), noted before anything opens a
+// file: the next file opened would take its number, and what is written to "-" would land
+// there. The number is then held by a descriptor that takes no writes, so that "-" fails.
+void HoldStandardOutput();
+bool StdoutClosed();

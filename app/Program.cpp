@@ -5,6 +5,7 @@
 #include "ExportActions.h"
 #include "Headless.h"
 #include "Messages.h"
+#include "NumberText.h"
 #include "Platform.h"
 #include "Progress.h"
 
@@ -24,6 +25,7 @@ int RunProgram(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("involute"));
     QCoreApplication::setApplicationVersion(QStringLiteral(INVOLUTE_VERSION));
     UseParentConsole();
+    HoldStandardOutput();
     InstallMessageFilter();
     TCommandLine line;
     {
@@ -38,7 +40,7 @@ int RunProgram(int argc, char *argv[])
         std::fputs(qPrintable(line.text), stdout);
         return 0;
     case TCommandLine::TKind::BadInput:
-        std::fprintf(stderr, "%s\n", qPrintable(line.text));
+        std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(line.text)));
         return 2;
     case TCommandLine::TKind::Render:
         // Only files are made: no display is needed, and none is used.
@@ -64,13 +66,14 @@ int RunProgram(int argc, char *argv[])
     const QString fault = FillPanel(panel, *aids, line);
     if (line.kind == TCommandLine::TKind::Render) {
         if (!fault.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(HeadlessFault(panel, QStringLiteral("set up the scene"), fault)));
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(ControlsMarked(HeadlessFault(panel, QStringLiteral("set up the scene"), fault))));
             return 1;
         }
         double frames = 0;
         const QString tooLong = RefuseLongRender(panel, line.job, &frames);
         if (!tooLong.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(tooLong));
+            std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(tooLong)));
             return 2;
         }
         TProgress progress(qint64(frames), StderrIsTerminal());

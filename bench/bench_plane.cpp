@@ -322,6 +322,57 @@ void HeadlessRender(benchmark::State &state)
 BENCHMARK(HeadlessRender)->Args({942, 0})->Args({942, 1})->Args({10000, 0})->Args({10000, 1})
     ->ArgNames({"L_x100", "gif"})->Unit(benchmark::kMillisecond);
 
+// "Setting", one roll and the files with the rolling explained: the explanation worked out
+// for the picture written, against at every frame.
+void HeadlessExplained(benchmark::State &state)
+{
+    TControl_Panel panel;
+    TTeachingAids *aids = AttachAdditions(panel);
+    panel.EditDelka->setText(QString::number(double(state.range(0)) / 100));
+    aids->ExplainAction->setChecked(state.range(1) != 0);
+    TRenderJob job;
+    job.png = QStringLiteral("/dev/null");
+    job.svg = QStringLiteral("/dev/null");
+    for (auto _ : state)
+        if (RenderHeadless(panel, aids, job) != 0)
+            state.SkipWithError("the rendering failed");
+}
+BENCHMARK(HeadlessExplained)->Args({942, 0})->Args({942, 1})->Args({10000, 0})->Args({10000, 1})
+    ->ArgNames({"L_x100", "explain"})->Unit(benchmark::kMillisecond);
+
+// The figure drawn afresh at a new size with so many scenes kept side by side, each its
+// circle and its segment (no roll): each kept scene settled into the picture as it is drawn.
+void KeptScenesRedraw(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    TControl_Panel panel;
+    AttachAdditions(panel)->KeepTracesAction->setChecked(true);
+    for (int i = 0; i < state.range(1); ++i) {
+        panel.EditR0->setText(QString::number(1 + i % 12));
+        panel.EditP->setText(QString::number(i % 5));
+        panel.CircleDraw();
+    }
+    for (auto _ : state) {
+        Draw2D->SetPictureSide(side);
+        benchmark::DoNotOptimize(Draw2D->ShownPicture().constBits());
+        state.PauseTiming();
+        Draw2D->SetPictureSide(0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(KeptScenesRedraw)->Args({2160, 10})->Args({2160, 300})->Args({8192, 10})
+    ->ArgNames({"side", "scenes"})->Unit(benchmark::kMillisecond);
+
+// The frames a rendering takes, counted before it starts: a roll of the longest length still
+// counted step by step (a thousand kept scenes of it are as many counts).
+void FramesCounted(benchmark::State &state)
+{
+    const double L = double(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FramesToRender(L, 1));
+}
+BENCHMARK(FramesCounted)->Arg(1000)->Arg(785000)->ArgName("L")->Unit(benchmark::kMicrosecond);
+
 // The program as a command, start to exit: --version is the floor any process of it pays
 // (loading Qt, no window system); --png renders the default roll without a display.
 void Process(benchmark::State &state)

@@ -9,6 +9,7 @@
 #include "ControlPanel.h"
 #include "SceneFiles.h"
 #include "ExportActions.h"
+#include "Headless.h"
 #include "PlaneImage.h"
 #include "ReadoutAccess.h"
 #include "TeachingAids.h"
@@ -58,6 +59,16 @@ bool Printed(double printed, double exact, int decimals)
 TAidView ViewNow(const TTeachingAids *aids) { return aids->ViewAt(Draw2D->OverlayRect()); }
 
 // Where a point of the overlay's device lies on the plane window.
+// How many pixels of an image are the explanation's highlight.
+qsizetype Highlighted(const QImage &image)
+{
+    qsizetype n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (HighlightRgb & 0xffffff);
+    return n;
+}
+
 QPointF OnWindow(QPointF p) { return p + QPointF(Draw2D->Image1->mapTo(Draw2D, QPoint(0, 0))); }
 
 // The centre of the circle through the dark pixels (the contact ring's black, antialiased,
@@ -432,6 +443,179 @@ private slots:
         const double lo = std::min(view.WorldX(view.shown.left()), view.WorldX(view.shown.right()));
         const double hi = std::max(view.WorldX(view.shown.left()), view.WorldX(view.shown.right()));
         QCOMPARE(one, lo <= 1 && 1 <= hi && std::abs(std::remainder(1, layout.stepX)) < 1e-9);
+    }
+
+    // Windows far from the origin, or far too small or large for a double's digits: where the
+    // ticks cannot be told apart no axes are drawn, and where they are drawn each stands a
+    // step from the next. The plane keeps the mapping of a "Setting" that failed after it was
+    // set, and is drawn again as it is resized; turned on after, the axes are drawn at once.
+    void axesAtExtremeWindows_data()
+    {
+        QTest::addColumn<QString>("x1");
+        QTest::addColumn<QString>("x2");
+        QTest::addColumn<QString>("y1");
+        QTest::addColumn<bool>("axesFirst");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("y from 1e17") << "-20" << "20" << "1e17" << true << false;
+        QTest::newRow("x from 1e16") << "1e16" << "10000000000000020" << "-20" << false << false;
+        QTest::newRow("x from 2^53") << "9007199254740992" << "9007199254741032" << "-20" << false << false;
+        // Scales the plane takes in part: the first coefficients new, the later ones the last
+        // "Setting"'s.
+        QTest::newRow("y from -1e20") << "-20" << "20" << "-1e20" << true << true;
+        QTest::newRow("1e-300 wide") << "0" << "1e-300" << "0" << true << true;
+        QTest::newRow("2e300 wide") << "-1e300" << "1e300" << "-1e300" << false << true;
+        QTest::newRow("no width") << "5" << "5" << "-20" << true << true;
+    }
+
+    void axesAtExtremeWindows()
+    {
+        QFETCH(QString, x1);
+        QFETCH(QString, x2);
+        QFETCH(QString, y1);
+        QFETCH(bool, axesFirst);
+        QFETCH(bool, drawn);
+        Setting();
+        aids->AxesAction->setChecked(axesFirst);
+        panel->EditX1->setText(x1);
+        panel->EditX2->setText(x2);
+        panel->EditY1->setText(y1);
+        try {
+            panel->SetY2();
+        } catch (const std::exception &) {
+        }
+        Setting();
+        aids->AxesAction->setChecked(true);
+        for (QSize size : {QSize(550, 550), QSize(700, 640)}) {
+            Draw2D->resize(size);
+            QTRY_COMPARE(Shown(Draw2D).size(), size);
+            const TAidView view = ViewNow(aids);
+            const TAxesLayout layout = AxesLayout(view);
+            QCOMPARE(layout.stepX != 0, drawn);
+            QCOMPARE(layout.labels.empty(), !drawn);
+            const QImage shown = Shown(Draw2D);
+            if (!drawn) {
+                QCOMPARE(Mismatch(shown, Draw2D->ShownPicture()), QString());
+                continue;
+            }
+            QVERIFY(!Mismatch(shown, Draw2D->ShownPicture()).isEmpty());
+            // Each tick a step from the next, as the window's pixels place them.
+            const auto apart = [&](const std::vector<double> &values, const std::vector<double> &at, double step,
+                                   double perUnit) {
+                for (std::size_t i = 1; i < values.size(); ++i)
+                    if (!(std::abs(std::abs(values[i] - values[i - 1]) - step) <= step * 1e-9)
+                        || !(std::abs(std::abs(at[i] - at[i - 1]) - step * perUnit) <= view.pixel * 1.001))
+                        return false;
+                return values.size() >= 2;
+            };
+            QVERIFY(apart(layout.valuesX, layout.atX, layout.stepX, view.PixelsPerUnitX()));
+            QVERIFY(apart(layout.valuesY, layout.atY, layout.stepY, view.PixelsPerUnitY()));
+        }
+    }
+
+    // The same windows rendered with --axes: a window too far out or too fine for the plane
+    // fails to set up and is told, status 1; one that sets up is drawn with its axes.
+    void axesOnTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("window");
+        QTest::addColumn<int>("status");
+        QTest::newRow("y from 1e17") << QStringList{"--y1", "1e17"} << 1;
+        QTest::newRow("x from 1e16") << QStringList{"--x1", "1e16", "--x2", "10000000000000020"} << 1;
+        QTest::newRow("1e-300 wide") << QStringList{"--x1", "0", "--x2", "1e-300", "--y1", "0"} << 1;
+        QTest::newRow("2e300 wide") << QStringList{"--x1", "-1e300", "--x2", "1e300", "--y1", "-1e300"} << 0;
+    }
+
+    void axesOnTheCommandLine()
+    {
+        QFETCH(QStringList, window);
+        QFETCH(int, status);
+        const QString png = Path(QStringLiteral("axes.png"));
+        QFile::remove(png);
+        QCOMPARE(Run(window + QStringList{"--axes", "--png", png}), status);
+        QCOMPARE(QFileInfo::exists(png), status == 0);
+        if (status != 0)
+            return;
+        // The axes' ink through the middle of the picture, where the origin is.
+        const QImage picture = QImage(png).convertToFormat(QImage::Format_RGB32);
+        int ink = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            ink += picture.pixelColor(x, 275) == AidStyle::Ink() || picture.pixelColor(x, 274) == AidStyle::Ink();
+        QVERIFY2(ink > 400, qPrintable(QString::number(ink)));
+    }
+
+    // A "Setting" that fails takes the explanation with the plane: the window, the picture
+    // taken, the SVG and the screen reader no longer show the scene before it, nor the new
+    // values on its segment. A "Setting" that succeeds brings it back.
+    void explanationGoesWithAFailedSetting_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("R = 1e10") << "EditR0" << "1e10" << false;
+        QTest::newRow("R = 1e10, traces kept") << "EditR0" << "1e10" << true;
+        QTest::newRow("x from 5 to 5") << "EditX2" << "-20" << false;
+    }
+
+    void explanationGoesWithAFailedSetting()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, keep);
+        aids->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
+        aids->KeepTracesAction->setChecked(keep);
+        Setting();
+        RollByHand(panel, [](int) {});
+        QVERIFY(reports.isEmpty());
+        const auto readout = [] { return Draw2D->OverlayHost()->findChild<TReadoutAccess *>(); };
+        QVERIFY(Highlighted(Shown(Draw2D)) > 100);
+        QVERIFY(readout()->isVisible());
+
+        const QString old = panel->findChild<QLineEdit *>(field)->text();
+        panel->findChild<QLineEdit *>(field)->setText(value);
+        if (field == QLatin1String("EditX2"))
+            panel->EditX1->setText(value);
+        Setting();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(!ExplanationOf(ViewNow(aids)).shown);
+        QCOMPARE(Highlighted(Shown(Draw2D)), 0);
+        QCOMPARE(Highlighted(Draw2D->PictureTaken().convertToFormat(QImage::Format_RGB32)), 0);
+        QVERIFY(!readout()->isVisible());
+        const QString svg = QString::fromUtf8(DrawingSvg(aids));
+        QVERIFY(!svg.contains(QChar(0x03C6)));
+        QVERIFY(!svg.contains(AidStyle::Highlight().name()));
+
+        panel->findChild<QLineEdit *>(field)->setText(old);
+        panel->EditX1->setText(QStringLiteral("-20"));
+        panel->EditX2->setText(QStringLiteral("20"));
+        Setting();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(ExplanationOf(ViewNow(aids)).shown);
+        QVERIFY(readout()->isVisible());
+        QVERIFY(QString::fromUtf8(DrawingSvg(aids)).contains(QChar(0x03C6)));
+    }
+
+    // Without a window the explanation is worked out for the pictures written, not at every
+    // frame: nothing is laid over the plane while the frames are drawn, and the files have it.
+    void explanationOnlyForPicturesWritten()
+    {
+        aids->ExplainAction->setChecked(true);
+        TRenderJob job;
+        job.png = Path(QStringLiteral("e.png"));
+        job.svg = Path(QStringLiteral("e.svg"));
+        int frames = 0, overlaid = 0;
+        job.progress = [&](qint64, bool finished) {
+            if (!finished) {
+                ++frames;
+                overlaid += Draw2D->HasOverlay();
+            }
+        };
+        QCOMPARE(RenderHeadless(*panel, aids, job), 0);
+        QCOMPARE(frames, 1 + 121);
+        QCOMPARE(overlaid, 0);
+        QFile svg(job.svg);
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(svg.readAll()).contains(QString(QChar(0x03C6)) + QStringLiteral(" = 360.0")));
+        QVERIFY(Highlighted(QImage(job.png).convertToFormat(QImage::Format_RGB32)) > 100);
     }
 
     // Zoomed far in or far out, the explanation is drawn where the mapping puts it: the ring

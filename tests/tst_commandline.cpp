@@ -133,6 +133,10 @@ private slots:
             "involute: --png and --csv name the same file 'hard.png'");
         row("linked folder", {"--csv", "sub/new.csv", "--gif", "alias/new.csv"},
             "involute: --csv and --gif name the same file 'alias/new.csv'");
+        row("link to no file yet", {"--png", "dangling.png", "--svg", "target.png"},
+            "involute: --png and --svg name the same file 'target.png'");
+        row("links to no file yet", {"--csv", "twice.png", "--gif", "sub/target.png"},
+            "involute: --csv and --gif name the same file 'sub/target.png'");
     }
 
     void oneFileTwice()
@@ -150,6 +154,10 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("old.png"), Path("link.png")));
         QCOMPARE(::link(QFile::encodeName(Path("old.png")).constData(), QFile::encodeName(Path("hard.png")).constData()), 0);
         QVERIFY(QFile::link(QStringLiteral("sub"), Path("alias")));
+        // Links to files not there yet, which a write through them would create.
+        QVERIFY(QFile::link(QStringLiteral("target.png"), Path("dangling.png")));
+        QVERIFY(QFile::link(QStringLiteral("alias/link"), Path("twice.png")));
+        QVERIFY(QFile::link(QStringLiteral("target.png"), Path("sub/link")));
         const QStringList before = work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
         const TRun run = Run(arguments, runtime.path(), {}, [&](QProcess &child) { child.setWorkingDirectory(dir.path()); });
@@ -420,15 +428,139 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"f.out"});   // no file named "-"
     }
 
+    // Standard output is checked as any file: a write it refuses, however small, is told
+    // with the system's reason, status 1; closed from the start, it is refused before any
+    // work, status 2. One line on stderr, and no file made anywhere.
+    void standardOutputFails_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString full = QStringLiteral("Cannot write '-': No space left on device.");
+        QTest::newRow("png, full") << QStringList{"--png", "-"} << "/dev/full" << 1 << full;
+        QTest::newRow("set-up's csv, full") << QStringList{"--rolls", "0", "--csv", "-"} << "/dev/full" << 1 << full;
+        QTest::newRow("svg, full") << QStringList{"--svg", "-"} << "/dev/full" << 1 << full;
+        QTest::newRow("gif, full") << QStringList{"--gif", "-"} << "/dev/full" << 1 << full;
+        QTest::newRow("csv, file size limit") << QStringList{"--csv", "-"} << "limit" << 1
+                                               << QStringLiteral("Cannot write '-': File too large.");
+        QTest::newRow("png, closed") << QStringList{"--png", "-"} << "closed" << 2
+                                      << QStringLiteral("involute: --png -: standard output is closed");
+        QTest::newRow("csv to /dev/stdout, closed") << QStringList{"--csv", "/dev/stdout"} << "closed" << 2
+                                      << QStringLiteral("involute: --csv /dev/stdout: standard output is closed");
+    }
+
+    void standardOutputFails()
+    {
+#ifdef _WIN32
+        QSKIP("needs /dev/full, a limit on the size of files and a descriptor closed in the child");
+#else
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const TRun run = Run(arguments, runtime.path(), {}, [&](QProcess &child) {
+            if (output == QLatin1String("/dev/full")) {
+                child.setStandardOutputFile(output);
+            } else if (output == QLatin1String("limit")) {
+                // The CSV of the default roll is some 6 KB; the child may write 100 bytes.
+                child.setStandardOutputFile(Path("out.csv"));
+                child.setChildProcessModifier([] {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    const rlimit small{100, 100};
+                    setrlimit(RLIMIT_FSIZE, &small);
+                });
+            } else {
+                child.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+            }
+        });
+        QCOMPARE(run.status, status);
+        QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files, output == QLatin1String("limit") ? QStringList{"out.csv"} : QStringList());
+#endif
+    }
+
+    // Standard output by any of its names is one file: two outputs on it are refused, status
+    // 2, before anything is written.
+    void standardOutputIsOneFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("/dev/stdout") << QStringList{"--gif", "-", "--png", "/dev/stdout"} << false
+                                     << "involute: --png and --gif name the same file '-'";
+        QTest::newRow("/proc/self/fd/1") << QStringList{"--csv", "/proc/self/fd/1", "--svg", "-"} << false
+                                         << "involute: --svg and --csv name the same file '/proc/self/fd/1'";
+        QTest::newRow("the file it was sent to") << QStringList{"--csv", "-", "--svg", "out.txt"} << true
+                                                 << "involute: --svg and --csv name the same file '-'";
+    }
+
+    void standardOutputIsOneFile()
+    {
+#ifdef _WIN32
+        QSKIP("needs /dev/stdout");
+#else
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, toFile);
+        QFETCH(QString, message);
+        const TRun run = Run(arguments, runtime.path(), {}, [&](QProcess &child) {
+            child.setWorkingDirectory(dir.path());
+            if (toFile)
+                child.setStandardOutputFile(Path("out.txt"));
+        });
+        QCOMPARE(run.status, 2);
+        QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), toFile ? QStringList{"out.txt"} : QStringList());
+        QCOMPARE(QFileInfo(Path("out.txt")).size(), 0);
+#endif
+    }
+
+    // A value or a file's name with control characters in it is quoted on one line, each
+    // shown as a replacement mark.
+    void oneLineOnStderr_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString mark(QChar::ReplacementCharacter);
+        QTest::newRow("bad value") << QStringList{"-R", "1\n2"} << 2
+                                   << "involute: --radius: '1" + mark + "2' is not a valid number";
+        QTest::newRow("unknown option") << QStringList{"--a\nb"} << 2 << "involute: Unknown option 'a" + mark + "b'.";
+        QTest::newRow("file not written") << QStringList{"--csv", "/nowhere\r\nat all/f.csv"} << 1
+            << "Cannot write '/nowhere" + mark + mark + "at all/f.csv': No such file or directory.";
+        QTest::newRow("field in a fault") << QStringList{"-R", "0\t", "--csv", "f.csv"} << 1
+            << "involute: cannot roll (x from -20 to 20, y from -20, R = 0" + mark
+                   + ", L = 9.42, P = 0): Floating point division by zero.";
+    }
+
+    void oneLineOnStderr()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const TRun run = Run(arguments, runtime.path(), {}, [&](QProcess &child) { child.setWorkingDirectory(dir.path()); });
+        QCOMPARE(run.status, status);
+        QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+    }
+
     // A picture's bytes are not sent to a terminal: status 2 and one line, nothing written.
     void binaryNotToATerminal_data()
     {
         QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("png") << "--png" << "involute: --png -: a PNG is binary and is not written to a terminal; "
-                                           "send standard output to a file or a pipe";
-        QTest::newRow("gif") << "--gif" << "involute: --gif -: a GIF is binary and is not written to a terminal; "
-                                           "send standard output to a file or a pipe";
+        QTest::newRow("png") << "--png" << "-" << "involute: --png -: a PNG is binary and is not written to a terminal; "
+                                                 "send standard output to a file or a pipe";
+        QTest::newRow("gif") << "--gif" << "-" << "involute: --gif -: a GIF is binary and is not written to a terminal; "
+                                                 "send standard output to a file or a pipe";
+        QTest::newRow("png, /dev/stdout") << "--png" << "/dev/stdout"
+            << "involute: --png /dev/stdout: a PNG is binary and is not written to a terminal; "
+               "send standard output to a file or a pipe";
+        QTest::newRow("gif, /proc/self/fd/1") << "--gif" << "/proc/self/fd/1"
+            << "involute: --gif /proc/self/fd/1: a GIF is binary and is not written to a terminal; "
+               "send standard output to a file or a pipe";
     }
 
     void binaryNotToATerminal()
@@ -437,12 +569,13 @@ private slots:
         QSKIP("needs a pseudo-terminal");
 #else
         QFETCH(QString, option);
+        QFETCH(QString, name);
         QFETCH(QString, message);
         const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
         QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
-        const QString name = QString::fromLocal8Bit(ptsname(terminal));
-        const TRun run = Run({option, "-"}, runtime.path(), {},
-                             [&](QProcess &child) { child.setStandardOutputFile(name); });
+        const QString device = QString::fromLocal8Bit(ptsname(terminal));
+        const TRun run = Run({option, name}, runtime.path(), {},
+                             [&](QProcess &child) { child.setStandardOutputFile(device); });
         ::close(terminal);
         QCOMPARE(run.status, 2);
         QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));

@@ -251,6 +251,40 @@ private slots:
         QVERIFY(reports.isEmpty());
     }
 
+    // Counted without taking the steps, still exactly as the roll adds them up: a long sum of
+    // π/20 drifts from n·π/20 by its roundings, and the count follows the sum. The reference
+    // adds the steps one by one; the rows end on a sum exactly, and just short of one.
+    void stepsInRollAsAddedUp_data()
+    {
+        QTest::addColumn<double>("L");
+        const auto sumOf = [](int steps) {
+            double rolled = 0;
+            for (int i = 0; i < steps; ++i)
+                rolled += Pi / 20;
+            return rolled;
+        };
+        QTest::newRow("1000") << 1000.0;
+        QTest::newRow("12345.678") << 12345.678;
+        QTest::newRow("1e5") << 1e5;
+        QTest::newRow("7.85e5") << 7.85e5;
+        for (int steps : {1000, 65536, 4000000}) {
+            const double L = sumOf(steps) / 2;
+            QTest::addRow("on the sum of %d", steps) << L;
+            QTest::addRow("short of the sum of %d", steps) << std::nextafter(L, 0.0);
+        }
+    }
+
+    void stepsInRollAsAddedUp()
+    {
+        QFETCH(double, L);
+        double rolled = 0, steps = 0;
+        do {
+            rolled += Pi / 20;
+            ++steps;
+        } while (2 * L >= rolled);
+        QCOMPARE(StepsInRoll(L), steps);
+    }
+
     // A key held down on a button repeats; only its first press clicks. Enter presses a
     // focused button, and a held Enter on "Start" would nest a roll in the last one's wait
     // 25 times a second.
@@ -349,6 +383,25 @@ private slots:
         for (QPoint p : trace)
             QVERIFY2(DistanceTo(p, path) <= 1.5, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
         QCOMPARE(Mismatch(Shown(Draw2D), Plane()), QString());
+    }
+
+    // A fault that every roll of a nest meets as it gets the thread back is told once, not
+    // in a box for each; the next "Start" is a new burst, and its fault is told again.
+    void faultInNestedRolls()
+    {
+        Type(panel->EditDelka, QStringLiteral("1000"));
+        Setting();
+        RollByHand(panel, [&](int wait) {
+            if (wait <= 20)
+                QTimer::singleShot(0, panel, [this] { Start(); });
+            else if (wait == 30)
+                Radius = 0;   // each roll's next step divides by it
+        });
+        QCOMPARE(reports, QStringList{QStringLiteral("Floating point division by zero.")});
+        QCOMPARE(panel->RollsRunning, 0);
+        Start();
+        QCOMPARE(reports, QStringList(2, QStringLiteral("Floating point division by zero.")));
+        QCOMPARE(panel->RollsRunning, 0);
     }
 
     void zeroRadius()
