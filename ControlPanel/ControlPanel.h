@@ -42,6 +42,8 @@ public:
     QAction *PauseAction = nullptr;       // "Pause roll" / "Resume roll", Space
     QAction *StepAction = nullptr;        // "Step", Right: one frame while paused
     QAction *ShowPanelAction = nullptr;   // "Show control panel", F9
+    QAction *SettingAction = nullptr;     // "Setting", S: as a click on the panel's button
+    QAction *StartAction = nullptr;       // "Start", Enter: only while no roll runs
 
     // Teaching aids, all off at start (Aids.h): checkable items of the plane's menu.
     QAction *AxesAction = nullptr;         // "Axes and grid", G
@@ -67,6 +69,15 @@ public:
     void PauseResume();   // Space on the plane: pauses a running roll, or resumes it
     void StepOnce();      // Right on the plane: a paused roll takes one step
     void ShowPanel();     // F9 on the plane: the panel again, where it was
+    void SettingFromPlane();   // S on the plane
+    void StartFromPlane();     // Enter on the plane
+
+    // The number in one of the fields. A text that is not a number is reported by the label
+    // the panel shows beside the field.
+    double ReadField(const QLineEdit *field) const;
+    // The upper y for the next "Setting": while its field still shows what SetY2 wrote, the
+    // value SetY2 computed, not its two decimals; a text written there otherwise, as written.
+    double UpperY() const;
 
     // Beyond the panel, reached from the plane's context menu and its shortcuts.
     void StopRoll();                          // ends every running roll after its step
@@ -80,6 +91,7 @@ protected:
 
 private:
     void AddPlaneActions();
+    void ClickFromPlane(QPushButton *button, void (TControl_Panel::*command)());
     void AddAidActions();
     void RollEnded();
     void UpdateRollActions();
@@ -87,6 +99,10 @@ private:
     // middle of a click would take its release, and the click would be lost.
     void ReportAfterClick(const QString &message);
 
+    QString FieldLabel(const QLineEdit *field) const;
+
+    QString WrittenY2;          // the text SetY2 last wrote into EditY2
+    double ComputedY2 = 0;      // and the value it stands for
     bool ToldTooMany = false;   // since the rolls last dropped below the most at once
     QString HeldReport;     // a report waiting for the click under way to end
     int ReportedBefore = 0; // how many faults had been reported when it was held

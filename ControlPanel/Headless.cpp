@@ -24,6 +24,15 @@ void PrintError(const QString &text)
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+// A file that could not be written, told as every other message of the command line is.
+void PrintFileFailure(const QString &failure)
+{
+    QString text = failure;
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    PrintError(QStringLiteral("involute: ") + text + QLatin1Char('.'));
+}
+
 } // namespace
 
 QList<QRgb> PlaneColours(bool keptTraces)
@@ -60,7 +69,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     if (!job.gif.isEmpty()) {
         gifFile = std::make_unique<TSaveStream>(job.gif);
         if (!gifFile->Failure().isEmpty()) {
-            PrintError(gifFile->Failure() + QLatin1Char('.'));
+            PrintFileFailure(gifFile->Failure());
             return 1;
         }
     }
@@ -142,7 +151,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
         QString why;
         const QByteArray png = Draw2D->EncodedPicture("png", &why);
         if (png.isEmpty()) {
-            PrintError(CannotWrite(job.png, why) + QLatin1Char('.'));
+            PrintFileFailure(CannotWrite(job.png, why));
             return 1;
         }
         outputs.append({job.png, png});
@@ -155,7 +164,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     for (const TOutput &output : outputs) {
         const QString failed = SaveFile(output.path, output.contents);
         if (!failed.isEmpty()) {
-            PrintError(failed + QLatin1Char('.'));
+            PrintFileFailure(failed);
             status = 1;
         }
     }
@@ -166,7 +175,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
         if (failed.isEmpty())
             failed = finished ? gifFile->Commit() : CannotWrite(job.gif, gif->Error());
         if (!failed.isEmpty()) {
-            PrintError(failed + QLatin1Char('.'));
+            PrintFileFailure(failed);
             status = 1;
         }
     }

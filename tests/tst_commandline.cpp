@@ -268,6 +268,29 @@ private slots:
         QCOMPARE(counted, frames);
     }
 
+    // Every file the command line cannot write is told as its other messages are, with the
+    // program's name first, the file's name and the system's reason.
+    void unwritableFileIsTold_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("png") << QStringLiteral("--png");
+        QTest::newRow("svg") << QStringLiteral("--svg");
+        QTest::newRow("csv") << QStringLiteral("--csv");
+        QTest::newRow("gif") << QStringLiteral("--gif");
+    }
+
+    void unwritableFileIsTold()
+    {
+        QFETCH(QString, option);
+        const QString target = QDir(dir.path()).filePath(QStringLiteral("no such folder/figure"));
+        const TRun run = Run({option, target}, runtime.path());
+        QCOMPARE(run.status, 1);
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.startsWith(QStringLiteral("involute: cannot write '%1': ").arg(QDir::toNativeSeparators(target))),
+                 qPrintable(err));
+        QVERIFY2(err.endsWith(QStringLiteral(".\n")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
+    }
+
     // The GIF is written as it is made: a write that fails part way leaves no file and the
     // old one as it was, and names the file and the system's reason.
     void gifWriteFails_data()
@@ -315,7 +338,7 @@ private slots:
         const TRun run = Run({"--gif", target}, runtime.path(), {}, prepare);
         QCOMPARE(run.status, 1);
         const QString err = QString::fromUtf8(run.err);
-        QVERIFY2(err.startsWith(QStringLiteral("Cannot write '%1': %2").arg(target, reason)), qPrintable(err));
+        QVERIFY2(err.startsWith(QStringLiteral("involute: cannot write '%1': %2").arg(target, reason)), qPrintable(err));
         QVERIFY2(err.endsWith(QStringLiteral(".\n")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
