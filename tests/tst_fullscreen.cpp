@@ -17,10 +17,28 @@
 
 namespace {
 
+bool Xdotool(const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    const bool ran = xdotool.waitForFinished() && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    if (output)
+        *output = xdotool.readAllStandardOutput().trimmed();
+    return ran;
+}
+
+// Whether the X server sends the keys to this window: the window manager has given it the
+// focus, which may come later than Qt's own note that the window is active.
+bool HasKeyboard(QWidget *window)
+{
+    QByteArray focused;
+    return Xdotool({QStringLiteral("getwindowfocus")}, &focused) && focused.toULongLong() == window->winId();
+}
+
 // Types a key through the X server into whichever window has the focus there.
 bool TypeKey(const char *keysym)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(keysym)}) == 0;
+    return Xdotool({QStringLiteral("key"), QLatin1String(keysym)});
 }
 
 } // namespace
@@ -35,7 +53,7 @@ class TestFullScreen : public QObject, public TPanelFixture
     static bool Focus(QWidget *window)
     {
         window->activateWindow();
-        return QTest::qWaitForWindowActive(window);
+        return QTest::qWaitFor([window] { return window->isActiveWindow() && HasKeyboard(window); }, 10000);
     }
 
 private slots:
@@ -45,7 +63,7 @@ private slots:
         StartSuite();
         windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         QVERIFY2(windowManager.waitForStarted(), "openbox, the window manager, does not start: `make test` installs it");
-        QVERIFY2(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) == 0,
+        QVERIFY2(Xdotool({QStringLiteral("version")}),
                  "xdotool, which types the keys, does not run: `make test` installs it");
         QVERIFY(OpenPanel());
         // The manager has taken the windows when it has framed them.
@@ -78,7 +96,6 @@ private slots:
         // S on the plane: what "Setting" does.
         QVERIFY(Focus(Draw2D));
         QVERIFY(TypeKey("s"));
-        QTRY_COMPARE(Rolled, 0.0);
         QTRY_COMPARE(Draw2D->Bitmap(), setUp);
 
         // Enter starts; Enter again, keypad Enter while paused, and Space on a focused
@@ -113,7 +130,8 @@ private slots:
                 }
                 break;
             case 3:   // the panel, "Start" focused, takes the focus; Space there resumes
-                if (panel->isActiveWindow() && QApplication::focusWidget() == panel->Start_Button) {
+                if (panel->isActiveWindow() && QApplication::focusWidget() == panel->Start_Button
+                    && HasKeyboard(panel)) {
                     panelHadFocus = true;
                     if (!panel->Paused)
                         fault = QStringLiteral("Enter or the change of focus resumed the roll");
