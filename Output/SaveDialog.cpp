@@ -3,13 +3,33 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
 // Where the user last saved in this run, empty before the first save; it is not kept
 // between runs.
 QString LastSaveFolder;
+
+// Qt's dialog writes its last folder, history and layout into the user's settings for the
+// next run, and this program keeps nothing between runs: they go to a folder of this run,
+// removed at its end. Windows keeps them in the registry, which cannot be sent elsewhere.
+std::unique_ptr<QTemporaryDir> DialogSettings;
+
+void KeepDialogSettingsForThisRun()
+{
+    if (DialogSettings)
+        return;
+    DialogSettings = std::make_unique<QTemporaryDir>();
+    if (!DialogSettings->isValid())
+        return;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, DialogSettings->path());
+}
 
 QString FirstSaveFolder(const QString &suffix)
 {
@@ -29,6 +49,7 @@ QString SaveFolder(const QString &suffix)
 QString AskSaveName(QWidget *parent, const QString &title, const QStringList &filters,
                     const QString &suffix)
 {
+    KeepDialogSettingsForThisRun();
     QFileDialog dialog(parent, title, SaveFolder(suffix));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

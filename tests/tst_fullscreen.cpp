@@ -61,11 +61,19 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         StartSuite();
-        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        // The manager says when it has taken the screen, before any window of ours is made.
+        windowManager.start(QStringLiteral("openbox"),
+                            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("echo ready")});
         QVERIFY2(windowManager.waitForStarted(), "openbox, the window manager, does not start: `make test` installs it");
+        QByteArray said;
+        while (!said.contains("ready") && windowManager.waitForReadyRead(20000))
+            said += windowManager.readAllStandardOutput();
+        QVERIFY2(said.contains("ready"), said.constData());
         QVERIFY2(Xdotool({QStringLiteral("version")}),
                  "xdotool, which types the keys, does not run: `make test` installs it");
-        QVERIFY(OpenPanel());
+        reports.clear();
+        panel = new TControl_Panel;
+        QVERIFY(QTest::qWaitForWindowExposed(Draw2D, 20000));
         // The manager has taken the windows when it has framed them.
         QTRY_VERIFY_WITH_TIMEOUT(Draw2D->frameGeometry().size() != Draw2D->size(), 10000);
     }
