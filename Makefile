@@ -3,6 +3,9 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libgif-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
+# The tests' own: a window manager, without which no window goes full screen under Xvfb, and
+# a way to type keys through the X server.
+TEST_PACKAGES := openbox xdotool
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -37,10 +40,13 @@ $(BUILD)/CMakeCache.txt: | deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and what it needs, not the tests and benchmarks: `make test` builds those.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target involute
 	$(BUILD)/app/involute
 
 test: build
+	$(call install_missing,$(TEST_PACKAGES))
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Speed, CPU and memory, measured: the micro-benchmarks, then the real program rolling at

@@ -39,14 +39,14 @@ void TControl_Panel::CircleDraw()
         ClearFigure();
         emit FigureCleared();
     }
-    Draw2D->WinX1 = ReadNumber(EditX1->text());
-    Draw2D->WinX2 = ReadNumber(EditX2->text());
-    Draw2D->WinY1 = ReadNumber(EditY1->text());
-    Draw2D->WinY2 = ReadNumber(EditY2->text());
+    Draw2D->WinX1 = ReadField(EditX1);
+    Draw2D->WinX2 = ReadField(EditX2);
+    Draw2D->WinY1 = ReadField(EditY1);
+    Draw2D->WinY2 = UpperY();
     Draw2D->SetWorldWindow(Draw2D->WinX1, Draw2D->WinX2, Draw2D->WinY1, Draw2D->WinY2);
-    Radius = ReadNumber(EditR0->text());
-    AbscLength = ReadNumber(EditDelka->text());
-    PenFactor = ReadNumber(EditP->text());
+    Radius = ReadField(EditR0);
+    AbscLength = ReadField(EditDelka);
+    PenFactor = ReadField(EditP);
     // From here on every figure is drawn with the not-xor pen, so drawing it again erases it.
     Draw2D->SetPenMode(TPenMode::NotXor);
     Draw2D->PenRGB = CircleColour;
@@ -139,6 +139,7 @@ void TControl_Panel::UpdateRollActions()
     PauseAction->setText(Paused ? QStringLiteral("Resume roll") : QStringLiteral("Pause roll"));
     StepAction->setEnabled(Paused);
     StopAction->setEnabled(RollsRunning > 0);
+    StartAction->setEnabled(RollsRunning == 0);
 }
 
 void TControl_Panel::PauseResume()

@@ -44,6 +44,8 @@ public:
     QAction *PauseAction = nullptr;       // "Pause roll" / "Resume roll", Space
     QAction *StepAction = nullptr;        // "Step", Right: one frame while paused
     QAction *ShowPanelAction = nullptr;   // "Show control panel", F9
+    QAction *SettingAction = nullptr;     // "Setting", S: as a click on the panel's button
+    QAction *StartAction = nullptr;       // "Start", Enter: only while no roll runs
 
     // The roll's pacing beyond the ticks: rolls running (a roll started in another's wait
     // nests), whether they are paused, and the single steps asked for and not yet taken.
@@ -64,6 +66,15 @@ public:
     void PauseResume();   // Space on the plane: pauses a running roll, or resumes it
     void StepOnce();      // Right on the plane: a paused roll takes one step
     void ShowPanel();     // F9 on the plane: the panel again, where it was
+    void SettingFromPlane();   // S on the plane
+    void StartFromPlane();     // Enter on the plane
+
+    // The number in one of the fields. A text that is not a number is reported by the label
+    // the panel shows beside the field.
+    double ReadField(const QLineEdit *field) const;
+    // The upper y for the next "Setting": while its field still shows what SetY2 wrote, the
+    // value SetY2 computed, not its two decimals; a text written there otherwise, as written.
+    double UpperY() const;
 
     // Beyond the panel, reached from the plane's context menu and its shortcuts.
     void StopRoll();                          // ends every running roll after its step
@@ -90,6 +101,7 @@ protected:
 
 private:
     void AddPlaneActions();
+    void ClickFromPlane(QPushButton *button, void (TControl_Panel::*command)());
     void RollEnded();
     void RollReported();   // a roll whose fault is told once in each burst of nested rolls
     void UpdateRollActions();
@@ -97,6 +109,10 @@ private:
     // middle of a click would take its release, and the click would be lost.
     void ReportAfterClick(const QString &message);
 
+    QString FieldLabel(const QLineEdit *field) const;
+
+    QString WrittenY2;          // the text SetY2 last wrote into EditY2
+    double ComputedY2 = 0;      // and the value it stands for
     bool ToldTooMany = false;   // since the rolls last dropped below the most at once
     QString ToldInBurst;        // the fault told since a roll last started with none running
     QString HeldReport;     // a report waiting for the click under way to end

@@ -16,11 +16,19 @@ void TControl_Panel::AddPlaneActions()
         return Draw2D->AddMenuAction(QString::fromUtf8(text), key, [this, handler] { (this->*handler)(); }, before);
     };
     QAction *const beforeFullScreen = Draw2D->FullScreenAction;
+    // The panel's two commands, for a plane that fills the screen and hides the panel.
+    SettingAction = add("Setting", QKeySequence(Qt::Key_S), &TControl_Panel::SettingFromPlane, beforeFullScreen);
+    StartAction = add("Start", QKeySequence(Qt::Key_Return), &TControl_Panel::StartFromPlane, beforeFullScreen);
+    StartAction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     // Esc works whichever window has the focus; the keys of a lesson in front of a class work
     // while the plane is the active window.
     StopAction = add("Stop roll", QKeySequence(Qt::Key_Escape), &TControl_Panel::StopRoll, beforeFullScreen);
     StopAction->setShortcutContext(Qt::ApplicationShortcut);
+    // Space pauses a roll whichever window has the focus, a focused "Start" included: a
+    // second roll is started only by a deliberate click. Held down, it pauses once.
     PauseAction = add("Pause roll", QKeySequence(Qt::Key_Space), &TControl_Panel::PauseResume, beforeFullScreen);
+    PauseAction->setShortcutContext(Qt::ApplicationShortcut);
+    PauseAction->setAutoRepeat(false);
     StepAction = add("Step", QKeySequence(Qt::Key_Right), &TControl_Panel::StepOnce, beforeFullScreen);
     Draw2D->AddMenuSeparator(beforeFullScreen);
     ShowPanelAction = add("Show control panel", QKeySequence(Qt::Key_F9), &TControl_Panel::ShowPanel, nullptr);

@@ -27,6 +27,15 @@ void PrintError(const QString &text)
     std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(text)));
 }
 
+// A file that could not be written, told as every other message of the command line is.
+void PrintFileFailure(const QString &failure)
+{
+    QString text = failure;
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    PrintError(QStringLiteral("involute: ") + text + QLatin1Char('.'));
+}
+
 } // namespace
 
 QList<QRgb> PlaneColours(bool keptTraces)
@@ -72,7 +81,7 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
     if (!job.gif.isEmpty()) {
         gifFile = std::make_unique<TSaveStream>(job.gif);
         if (!gifFile->Failure().isEmpty()) {
-            PrintError(gifFile->Failure() + QLatin1Char('.'));
+            PrintFileFailure(gifFile->Failure());
             return 1;
         }
     }
@@ -151,7 +160,7 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
         QString why;
         const QByteArray png = EncodedPicture("png", &why);
         if (png.isEmpty()) {
-            PrintError(CannotWrite(job.png, why) + QLatin1Char('.'));
+            PrintFileFailure(CannotWrite(job.png, why));
             return 1;
         }
         outputs.append({job.png, png});
@@ -164,7 +173,7 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
     for (const TOutput &output : outputs) {
         const QString failed = SaveFile(output.path, output.contents);
         if (!failed.isEmpty()) {
-            PrintError(failed + QLatin1Char('.'));
+            PrintFileFailure(failed);
             status = 1;
         }
     }
@@ -175,7 +184,7 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
         if (failed.isEmpty())
             failed = finished ? gifFile->Commit() : CannotWrite(job.gif, gif->Error());
         if (!failed.isEmpty()) {
-            PrintError(failed + QLatin1Char('.'));
+            PrintFileFailure(failed);
             status = 1;
         }
     }

@@ -63,8 +63,20 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         "A segment rolling without slipping around a circle, tracing the involute.\n"
         "Without an output option the windows open with the values given in the panel's fields.\n"
         "With one, the figure is rendered without a window: \"Setting\", then whole rolls at full\n"
-        "speed, then the files; the program exits with 0, or 1 after a fault. A file named - is\n"
-        "standard output."));
+        "speed, then the files. A file named - is standard output.\n"
+        "\n"
+        "Exit status: 0 when done; 1 after a fault or a file that could not be written; 2 for\n"
+        "bad input (an unknown option, a malformed or out-of-range value, a missing argument).\n"
+        "\n"
+        "Keys on the plane (its right-click menu lists them too):\n"
+        "  S         \"Setting\", as the panel's button\n"
+        "  Enter     \"Start\", while no roll runs\n"
+        "  Space     pause and resume a roll, in either window\n"
+        "  Right     one step of a paused roll\n"
+        "  Esc       stop the roll, in either window\n"
+        "  F11       full screen\n"
+        "  F9        the control panel again\n"
+        "  G, M, K   axes and grid, the rolling explained, keep traces"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 

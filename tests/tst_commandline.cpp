@@ -231,6 +231,29 @@ private slots:
         QCOMPARE(counted, frames);
     }
 
+    // Every file the command line cannot write is told as its other messages are, with the
+    // program's name first, the file's name and the system's reason.
+    void unwritableFileIsTold_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("png") << QStringLiteral("--png");
+        QTest::newRow("svg") << QStringLiteral("--svg");
+        QTest::newRow("csv") << QStringLiteral("--csv");
+        QTest::newRow("gif") << QStringLiteral("--gif");
+    }
+
+    void unwritableFileIsTold()
+    {
+        QFETCH(QString, option);
+        const QString target = QDir(dir.path()).filePath(QStringLiteral("no such folder/figure"));
+        const TRun run = Run({option, target}, runtime.path());
+        QCOMPARE(run.status, 1);
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.startsWith(QStringLiteral("involute: cannot write '%1': ").arg(QDir::toNativeSeparators(target))),
+                 qPrintable(err));
+        QVERIFY2(err.endsWith(QStringLiteral(".\n")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
+    }
+
     // The GIF is written as it is made: a write that fails part way leaves no file and the
     // old one as it was, and names the file and the system's reason.
     void gifWriteFails_data()
@@ -278,7 +301,7 @@ private slots:
         const TRun run = Run({"--gif", target}, runtime.path(), {}, prepare);
         QCOMPARE(run.status, 1);
         const QString err = QString::fromUtf8(run.err);
-        QVERIFY2(err.startsWith(QStringLiteral("Cannot write '%1': %2").arg(target, reason)), qPrintable(err));
+        QVERIFY2(err.startsWith(QStringLiteral("involute: cannot write '%1': %2").arg(target, reason)), qPrintable(err));
         QVERIFY2(err.endsWith(QStringLiteral(".\n")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
@@ -437,13 +460,13 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
-        const QString full = QStringLiteral("Cannot write '-': No space left on device.");
+        const QString full = QStringLiteral("involute: cannot write '-': No space left on device.");
         QTest::newRow("png, full") << QStringList{"--png", "-"} << "/dev/full" << 1 << full;
         QTest::newRow("set-up's csv, full") << QStringList{"--rolls", "0", "--csv", "-"} << "/dev/full" << 1 << full;
         QTest::newRow("svg, full") << QStringList{"--svg", "-"} << "/dev/full" << 1 << full;
         QTest::newRow("gif, full") << QStringList{"--gif", "-"} << "/dev/full" << 1 << full;
         QTest::newRow("csv, file size limit") << QStringList{"--csv", "-"} << "limit" << 1
-                                               << QStringLiteral("Cannot write '-': File too large.");
+                                               << QStringLiteral("involute: cannot write '-': File too large.");
         QTest::newRow("png, closed") << QStringList{"--png", "-"} << "closed" << 2
                                       << QStringLiteral("involute: --png -: standard output is closed");
         QTest::newRow("csv to /dev/stdout, closed") << QStringList{"--csv", "/dev/stdout"} << "closed" << 2
@@ -529,7 +552,7 @@ private slots:
                                    << "involute: --radius: '1" + mark + "2' is not a valid number";
         QTest::newRow("unknown option") << QStringList{"--a\nb"} << 2 << "involute: Unknown option 'a" + mark + "b'.";
         QTest::newRow("file not written") << QStringList{"--csv", "/nowhere\r\nat all/f.csv"} << 1
-            << "Cannot write '/nowhere" + mark + mark + "at all/f.csv': No such file or directory.";
+            << "involute: cannot write '/nowhere" + mark + mark + "at all/f.csv': No such file or directory.";
         QTest::newRow("field in a fault") << QStringList{"-R", "0\t", "--csv", "f.csv"} << 1
             << "involute: cannot roll (x from -20 to 20, y from -20, R = 0" + mark
                    + ", L = 9.42, P = 0): Floating point division by zero.";

@@ -18,9 +18,11 @@
 #include <QCryptographicHash>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -232,6 +234,63 @@ private slots:
             QFile::remove(Path(name));
     }
 
+    // The save dialogs open first in the user's Pictures folder for a picture and Documents
+    // for SVG and CSV, then where the user last saved in this run, and leave nothing behind
+    // for the next run. The first of this suite's tests to open a dialog.
+    void saveDialogFolders()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows names the user's folders itself, whatever HOME says");
+#endif
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        for (const char *folder : {"Pictures", "Documents", "lesson", "other"})
+            QVERIFY(QDir(home.path()).mkpath(QLatin1String(folder)));
+        const QDir at(home.path());
+
+        QString openedIn;
+        const auto answer = [&](const QString &name) {
+            QTimer::singleShot(0, this, [&, name] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                openedIn = dialog->directory().absolutePath();
+                dialog->selectFile(name);
+                static_cast<QDialog *>(dialog)->accept();
+            });
+        };
+        Setting();
+        answer(at.filePath(QStringLiteral("lesson/figure.png")));
+        SavePictureAs();
+        QCOMPARE(openedIn, at.filePath(QStringLiteral("Pictures")));
+        QVERIFY(QFile::exists(at.filePath(QStringLiteral("lesson/figure.png"))));
+
+        answer(at.filePath(QStringLiteral("other/drawing.svg")));
+        ExportSvgAs(aids);
+        QCOMPARE(openedIn, at.filePath(QStringLiteral("lesson")));
+        answer(at.filePath(QStringLiteral("other/path.csv")));
+        ExportCsvAs();
+        QCOMPARE(openedIn, at.filePath(QStringLiteral("other")));
+        QVERIFY(reports.isEmpty());
+
+        // Nothing written anywhere but the files asked for.
+        QStringList written;
+        QDirIterator all(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (all.hasNext())
+            written << at.relativeFilePath(all.next());
+        written.sort();
+        QCOMPARE(written, (QStringList{"lesson/figure.png", "other/drawing.svg", "other/path.csv"}));
+    }
+
     void planeMenu()
     {
         QCOMPARE(Draw2D->contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -241,7 +300,8 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("Copy picture Ctrl+C"), QStringLiteral("Save picture\u2026 Ctrl+S"),
                                      QStringLiteral("Save picture at 550 \u00d7 550\u2026 "),
                                      QStringLiteral("Export drawing as SVG\u2026 "), QStringLiteral("Export pen path as CSV\u2026 "),
-                                     QStringLiteral("--"), QStringLiteral("Stop roll Esc"), QStringLiteral("Pause roll Space"),
+                                     QStringLiteral("--"), QStringLiteral("Setting S"), QStringLiteral("Start Return"),
+                                     QStringLiteral("Stop roll Esc"), QStringLiteral("Pause roll Space"),
                                      QStringLiteral("Step Right"), QStringLiteral("--"), QStringLiteral("Axes and grid G"),
                                      QStringLiteral("Explain the rolling M"), QStringLiteral("Keep traces K"),
                                      QStringLiteral("--"), QStringLiteral("Full screen F11"),
@@ -249,6 +309,7 @@ private slots:
                                      QStringLiteral("Usual line widths Ctrl+0"), QStringLiteral("Show control panel F9")}));
         QCOMPARE(panel->StopAction->shortcutContext(), Qt::ApplicationShortcut);
         QVERIFY(!panel->StopAction->isEnabled());
+        QCOMPARE(panel->StartAction->shortcuts(), (QList<QKeySequence>{Qt::Key_Return, Qt::Key_Enter}));
     }
 
     // Ctrl+S and Ctrl+C on the plane take the picture as the window shows it, at its size;

@@ -287,7 +287,7 @@ private slots:
 
     // A key held down on a button repeats; only its first press clicks. Enter presses a
     // focused button, and a held Enter on "Start" would nest a roll in the last one's wait
-    // 25 times a second.
+    // 25 times a second. Space during a roll pauses it instead, once however long held.
     void heldKeyClicksOnce_data()
     {
         QTest::addColumn<QString>("button");
@@ -322,10 +322,15 @@ private slots:
             }
             QTest::simulateEvent(pressed, false, key, Qt::NoModifier, QString(), false);
         };
-        int deepest = 0;
+        int deepest = 0, pausesSeen = 0;
+        bool wasPaused = false, pausedAtTheEnd = false;
         if (pressed == panel->Start_Button) {
             RollByHand(panel, [&](int wait) {
                 deepest = std::max(deepest, panel->RollsRunning);
+                pausesSeen += panel->Paused && !wasPaused;
+                wasPaused = panel->Paused;
+                if (wait == 39)
+                    pausedAtTheEnd = panel->Paused;
                 if (wait == 2)
                     QTimer::singleShot(0, panel, press);
                 if (wait == 4)
@@ -333,8 +338,11 @@ private slots:
                 if (wait == 40)
                     QTest::keyClick(panel->EditP, Qt::Key_Escape);
             });
-            QCOMPARE(clicks.size(), 2);   // the mouse's, and the key's first press
-            QCOMPARE(deepest, 2);
+            const bool pauses = key == Qt::Key_Space;
+            QCOMPARE(clicks.size(), pauses ? 1 : 2);   // the mouse's, and Enter's first press
+            QCOMPARE(deepest, pauses ? 1 : 2);
+            QCOMPARE(pausesSeen, pauses ? 1 : 0);
+            QCOMPARE(pausedAtTheEnd, pauses);
         } else {
             press();
             hold();

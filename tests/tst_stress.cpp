@@ -35,7 +35,8 @@ bool KnownMessage(const QString &text)
                                    "Floating point overflow."};
     if (known.contains(text))
         return true;
-    return text.startsWith(QLatin1Char('\'')) && text.endsWith(QStringLiteral("' is not a valid number."));
+    return text.startsWith(QStringLiteral("In the field \"")) && text.contains(QStringLiteral(", '"))
+           && text.endsWith(QStringLiteral("' is not a valid number (the decimal point is '.')."));
 }
 
 } // namespace
