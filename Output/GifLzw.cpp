@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-void TGifLzw::Begin(int bits, std::vector<std::uint8_t> *out)
+void TGifLzw::Begin(int bits, std::uint8_t runIndex, std::vector<std::uint8_t> *out)
 {
     this->bits = std::clamp(bits, 2, 8);
+    this->runIndex = runIndex;
     this->out = out;
     clearCode = 1 << this->bits;
     // The table is kept from block to block: only what a block wrote is cleared.
     if (child.size() < std::size_t(MostCodes) << this->bits)
         child.resize(std::size_t(MostCodes) << this->bits, 0);
-    zeroCodes.resize(MostCodes + 1, 0);
+    runCodes.resize(MostCodes + 1, 0);
     pending = 0;
     pendingBits = 0;
     blockLength = 0;
@@ -26,10 +27,10 @@ void TGifLzw::Reset()
     written = 0;
     codeSize = bits + 1;
     lastCode = clearCode + 1;
-    zeroCodes[1] = 0;
-    zeroCodes[0] = 1;   // the longest run of zeros with a code, kept in the unused slot 0
+    runCodes[1] = runIndex;
+    runCodes[0] = 1;   // the longest run with a code, kept in the unused slot 0
     prefix = NoCode;
-    zeroLength = 0;
+    runLength = 0;
 }
 
 void TGifLzw::Put(std::uint8_t index)
@@ -37,40 +38,40 @@ void TGifLzw::Put(std::uint8_t index)
     ++lookedUp;
     if (prefix == NoCode) {
         prefix = index;
-        zeroLength = index == 0 ? 1 : 0;
+        runLength = index == runIndex ? 1 : 0;
         return;
     }
     const std::uint16_t next = child[std::size_t(prefix) << bits | index];
     if (next != 0) {
         prefix = next;
-        zeroLength = zeroLength && index == 0 ? zeroLength + 1 : 0;
+        runLength = runLength && index == runIndex ? runLength + 1 : 0;
         return;
     }
     Close(index);
     prefix = index;
-    zeroLength = index == 0 ? 1 : 0;
+    runLength = index == runIndex ? 1 : 0;
 }
 
-void TGifLzw::PutZeros(std::size_t count)
+void TGifLzw::PutRun(std::size_t count)
 {
     while (count > 0) {
-        if (zeroLength == 0) {
-            Put(0);
+        if (runLength == 0) {
+            Put(runIndex);
             --count;
             continue;
         }
-        // The string so far is zeros: it grows to the longest run of zeros in the table at once.
-        const std::size_t longest = zeroCodes[0];
-        const std::size_t take = std::min(count, longest - std::size_t(zeroLength));
-        zeroLength += int(take);
+        // The string so far is the run's: it grows to the longest run in the table at once.
+        const std::size_t longest = runCodes[0];
+        const std::size_t take = std::min(count, longest - std::size_t(runLength));
+        runLength += int(take);
         count -= take;
-        prefix = zeroCodes[std::size_t(zeroLength)];
+        prefix = runCodes[std::size_t(runLength)];
         if (count == 0)
             break;
-        // One zero more has no code: as Put would, code the run and start the next with it.
-        Close(0);
-        prefix = 0;
-        zeroLength = 1;
+        // One more has no code: as Put would, code the run and start the next with it.
+        Close(runIndex);
+        prefix = runIndex;
+        runLength = 1;
         --count;
     }
 }
@@ -88,9 +89,9 @@ void TGifLzw::Close(std::uint8_t next)
     const std::size_t slot = std::size_t(prefix) << bits | next;
     child[slot] = std::uint16_t(lastCode);
     written = std::max(written, slot + 1);
-    if (next == 0 && zeroLength == zeroCodes[0]) {
-        zeroCodes[std::size_t(zeroLength) + 1] = std::uint16_t(lastCode);
-        zeroCodes[0] = std::uint16_t(zeroLength + 1);
+    if (next == runIndex && runLength == runCodes[0]) {
+        runCodes[std::size_t(runLength) + 1] = std::uint16_t(lastCode);
+        runCodes[0] = std::uint16_t(runLength + 1);
     }
 }
 

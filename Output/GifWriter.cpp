@@ -97,6 +97,8 @@ void TGifWriter::AddFrame(const QImage &picture, int delay, const std::vector<QR
     spans.clear();
     indices.clear();
     // The first picture is read whole: before it, no pixel has a colour.
+    if (frameCount == 0)
+        indices.reserve(previous.size());
     for (QRect area : frameCount == 0 ? std::vector<QRect>{whole} : mayHaveChanged)
         ReadSpans(picture, area & whole);
     MergeSpans();
@@ -107,6 +109,11 @@ void TGifWriter::AddFrame(const QImage &picture, int delay, const std::vector<QR
     // Nothing changed: one transparent pixel keeps the picture's place in time.
     PutFrame(rect.isEmpty() ? QRect(0, 0, 1, 1) : rect, frameCount > 0, delay);
     Send();
+    // The first picture's indices are as many as its pixels; the others' are few.
+    if (frameCount == 0) {
+        std::vector<std::uint8_t>().swap(indices);
+        std::vector<std::uint8_t>().swap(mergedIndices);
+    }
     ++frameCount;
 }
 
@@ -142,15 +149,29 @@ void TGifWriter::ReadSpans(const QImage &picture, QRect area)
 
 void TGifWriter::MergeSpans()
 {
-    // In the order of the file, runs that overlap or touch as one: areas may overlap.
-    std::sort(spans.begin(), spans.end(),
-              [](const TSpan &a, const TSpan &b) { return a.y != b.y ? a.y < b.y : a.left < b.left; });
+    // In the order of the file, a row's runs as one from its first change to its last: the
+    // pixels between are unchanged, and may then be coded with the colour they keep.
+    const auto before = [](const TSpan &a, const TSpan &b) { return a.y != b.y ? a.y < b.y : a.left < b.left; };
+    // One run a row, in order, as the first picture's: as they are.
+    if (std::adjacent_find(spans.begin(), spans.end(), [](const TSpan &a, const TSpan &b) { return a.y >= b.y; })
+        == spans.end()) {
+        std::swap(spans, merged);
+        std::swap(indices, mergedIndices);
+        return;
+    }
+    std::sort(spans.begin(), spans.end(), before);
     merged.clear();
     mergedIndices.clear();
+    const std::size_t width = std::size_t(size.width());
     for (const TSpan &s : spans) {
         const auto from = indices.begin() + std::ptrdiff_t(s.at);
-        if (!merged.empty() && merged.back().y == s.y && s.left <= merged.back().right + 1) {
+        if (!merged.empty() && merged.back().y == s.y) {
             TSpan &last = merged.back();
+            if (s.left > last.right + 1) {
+                const auto kept = previous.begin() + std::ptrdiff_t(std::size_t(s.y) * width);
+                mergedIndices.insert(mergedIndices.end(), kept + last.right + 1, kept + s.left);
+                last.right = s.left - 1;
+            }
             if (s.right > last.right) {
                 mergedIndices.insert(mergedIndices.end(), from + (last.right + 1 - s.left), from + (s.right + 1 - s.left));
                 last.right = s.right;
@@ -176,46 +197,129 @@ void TGifWriter::PutFrame(QRect rect, bool transparent, int delay)
     PutWord(bytes, rect.height());
     bytes.push_back(0);   // the global palette, rows in order
 
-    const std::uint64_t lookedUp = lzw.PixelsLookedUp();
-    lzw.Begin(std::max(bits, 2), &bytes);
-    const std::size_t width = std::size_t(size.width());
-    // Transparent pixels between the runs of changes are coded as one count.
-    std::size_t zeros = 0;
-    int x = rect.left(), y = rect.top();
-    const auto skipTo = [&](int toX, int toY) {
-        if (toY == y) {
-            zeros += std::size_t(toX - x);
-        } else {
-            zeros += std::size_t(rect.right() + 1 - x) + std::size_t(toY - y - 1) * std::size_t(rect.width())
-                     + std::size_t(toX - rect.left());
+    if (!transparent) {
+        Code(rect, mergedIndices.data(), false, bytes);
+        // The colour most of the first picture has is the background of the others.
+        std::uint64_t many[256] = {};
+        for (std::uint8_t index : mergedIndices)
+            ++many[index];
+        background = std::uint8_t(std::max_element(many, many + 256) - many);
+    } else {
+        // An unchanged pixel may be transparent or keep its colour: of three ways to choose,
+        // the shortest is kept.
+        const std::uint64_t lookedUp = lzw.PixelsLookedUp();
+        const std::size_t header = bytes.size();
+        for (TUnchanged unchanged : {TUnchanged::Transparent, TUnchanged::Runs, TUnchanged::Background}) {
+            Symbols(unchanged);
+            if (unchanged == TUnchanged::Transparent)
+                counts.changed += std::uint64_t(symbols.size() - std::size_t(std::count(symbols.begin(), symbols.end(), 0)));
+            trial.clear();
+            Code(rect, symbols.data(), unchanged == TUnchanged::Background, trial);
+            if (bytes.size() == header || trial.size() < bytes.size() - header) {
+                bytes.resize(header);
+                bytes.insert(bytes.end(), trial.begin(), trial.end());
+            }
         }
-        x = toX;
-        y = toY;
-    };
-    for (const TSpan &s : merged) {
-        skipTo(s.left, s.y);
-        lzw.PutZeros(zeros);
-        zeros = 0;
-        const std::size_t n = std::size_t(s.right - s.left + 1);
-        const std::uint8_t *now = mergedIndices.data() + s.at;
-        std::uint8_t *before = previous.data() + std::size_t(s.y) * width + std::size_t(s.left);
-        symbols.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const bool same = now[i] == before[i];
-            symbols[i] = transparent && same ? 0 : now[i];
-            counts.changed += transparent && !same ? 1 : 0;
-        }
-        lzw.Put(symbols.data(), n);
-        std::memcpy(before, now, n);
-        x = s.right + 1;
-    }
-    skipTo(rect.left(), rect.bottom() + 1);
-    lzw.PutZeros(zeros);
-    lzw.End();
-    if (transparent) {
         counts.stored += std::uint64_t(rect.width()) * std::uint64_t(rect.height());
         counts.lookedUp += lzw.PixelsLookedUp() - lookedUp;
     }
+    // The picture before the next is this one.
+    const std::size_t width = std::size_t(size.width());
+    for (const TSpan &s : merged)
+        std::memcpy(previous.data() + std::size_t(s.y) * width + std::size_t(s.left), mergedIndices.data() + s.at,
+                    std::size_t(s.right - s.left + 1));
+}
+
+void TGifWriter::Symbols(TUnchanged unchanged)
+{
+    symbols.resize(mergedIndices.size());
+    const std::size_t width = std::size_t(size.width());
+    for (const TSpan &s : merged) {
+        const std::size_t n = std::size_t(s.right - s.left + 1);
+        const std::uint8_t *now = mergedIndices.data() + s.at;
+        const std::uint8_t *was = previous.data() + std::size_t(s.y) * width + std::size_t(s.left);
+        std::uint8_t *to = symbols.data() + s.at;
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = now[i] != was[i] || (unchanged == TUnchanged::Background && now[i] == background) ? now[i] : 0;
+        if (unchanged != TUnchanged::Runs)
+            continue;
+        // A run of one colour that a changed pixel of that colour begins or ends is coded
+        // whole, from each side.
+        std::uint8_t run = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (now[i] != was[i])
+                run = now[i];
+            else if (now[i] == run)
+                to[i] = run;
+            else
+                run = 0;
+        }
+        run = 0;
+        for (std::size_t i = n; i-- > 0;) {
+            if (now[i] != was[i])
+                run = now[i];
+            else if (now[i] == run)
+                to[i] = run;
+            else
+                run = 0;
+        }
+    }
+}
+
+void TGifWriter::Code(QRect rect, const std::uint8_t *coded, bool opaqueBackground, std::vector<std::uint8_t> &to)
+{
+    // The codes start as narrow as the indices this picture uses allow: most use a few.
+    std::uint8_t highest = opaqueBackground ? background : 0;
+    for (const TSpan &s : merged)
+        for (int i = 0; i <= s.right - s.left; ++i)
+            highest = std::max(highest, coded[s.at + std::size_t(i)]);
+    int used = 2;
+    while (highest >> used != 0)
+        ++used;
+    const std::uint8_t runIndex = opaqueBackground ? background : 0;
+    lzw.Begin(used, runIndex, &to);
+
+    // Between the runs every pixel is unchanged: transparent, or the background where it
+    // is the background. Runs of either are coded as one count.
+    const std::size_t width = std::size_t(size.width());
+    const auto between = [&](int y, int from, int end) {
+        if (end <= from)
+            return;
+        if (!opaqueBackground) {
+            lzw.PutRun(std::size_t(end - from));
+            return;
+        }
+        const std::uint8_t *p = previous.data() + std::size_t(y) * width;
+        for (int x = from; x < end;) {
+            const int start = x;
+            while (x < end && p[x] == background)
+                ++x;
+            lzw.PutRun(std::size_t(x - start));
+            for (; x < end && p[x] != background; ++x)
+                lzw.Put(0);
+        }
+    };
+    int x = rect.left(), y = rect.top();
+    for (const TSpan &s : merged) {
+        for (; y < s.y; ++y, x = rect.left())
+            between(y, x, rect.right() + 1);
+        between(y, x, s.left);
+        // Inside a run too, what is left transparent or background goes as one count.
+        const std::uint8_t *p = coded + s.at, *end = p + (s.right - s.left + 1);
+        while (p < end) {
+            const std::uint8_t *q = p;
+            while (q < end && *q == runIndex)
+                ++q;
+            lzw.PutRun(std::size_t(q - p));
+            for (; q < end && *q != runIndex; ++q)
+                lzw.Put(*q);
+            p = q;
+        }
+        x = s.right + 1;
+    }
+    for (; y <= rect.bottom(); ++y, x = rect.left())
+        between(y, x, rect.right() + 1);
+    lzw.End();
 }
 
 bool TGifWriter::Finish()

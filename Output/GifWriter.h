@@ -63,11 +63,19 @@ private:
     void ReadSpans(const QImage &picture, QRect area);
     void MergeSpans();
     void PutFrame(QRect rect, bool transparent, int delay);
+    // What an unchanged pixel is coded as: transparent; its colour where it goes on a run of
+    // its colour that a changed pixel begins or ends; the background's colour where it is
+    // the background (a moving line leaves the background behind it, the two then one).
+    enum class TUnchanged { Transparent, Runs, Background };
+    void Symbols(TUnchanged unchanged);
+    // The image block's data for the rectangle, from the runs' symbols, appended to to.
+    void Code(QRect rect, const std::uint8_t *coded, bool opaqueBackground, std::vector<std::uint8_t> &to);
     bool Send();
 
     QSize size;
     QList<QRgb> palette;                 // index i + 1 holds palette[i]; 0 is transparent
     int bits = 2;                        // the palette's width in bits
+    std::uint8_t background = 1;         // the index most of the first picture has
     // Colours met, by a hash of the colour: most pictures hold a handful, in long runs.
     struct TCached { QRgb colour = 0; std::uint8_t index = 0; };
     TCached cache[256];
@@ -77,6 +85,7 @@ private:
     std::vector<TSpan> spans, merged;
     std::vector<std::uint8_t> indices, mergedIndices, row, symbols;
     std::vector<std::uint8_t> bytes;     // made and not yet handed on
+    std::vector<std::uint8_t> trial;     // an image block's data coded another way
     TGifLzw lzw;
     int frameCount = 0;
     TCounts counts;

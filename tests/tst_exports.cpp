@@ -700,20 +700,23 @@ private slots:
     }
 
     // The coder's bytes are giflib's for the same indices, whatever their run lengths and
-    // however the runs of zeros are handed over: runs across a full table and its fresh
-    // start, a run longer than any in the table, strings of every width.
+    // however the runs are handed over: runs across a full table and its fresh start, a run
+    // longer than any in the table, strings of every width.
     void lzwAsGiflib_data()
     {
         QTest::addColumn<int>("bits");
         QTest::addColumn<int>("width");
-        QTest::addColumn<int>("longestRun");   // of zeros between runs of other indices; 0: none
+        QTest::addColumn<int>("longestRun");   // of runIndex between runs of other indices; 0: none
+        QTest::addColumn<int>("runIndex");
         QTest::addColumn<int>("pixels");
-        QTest::newRow("2 bits, noise") << 2 << 100 << 0 << 30000;
-        QTest::newRow("8 bits, noise") << 8 << 400 << 0 << 60000;
-        QTest::newRow("4 bits, short gaps") << 4 << 550 << 40 << 550 * 200;
-        QTest::newRow("4 bits, long gaps") << 4 << 1000 << 5000 << 1000 * 1000;
-        QTest::newRow("3 bits, one change") << 3 << 2000 << 10000000 << 2000 * 1000;
-        QTest::newRow("one pixel") << 4 << 1 << 0 << 1;
+        QTest::newRow("2 bits, noise") << 2 << 100 << 0 << 0 << 30000;
+        QTest::newRow("8 bits, noise") << 8 << 400 << 0 << 0 << 60000;
+        QTest::newRow("4 bits, short gaps") << 4 << 550 << 40 << 0 << 550 * 200;
+        QTest::newRow("4 bits, long gaps") << 4 << 1000 << 5000 << 0 << 1000 * 1000;
+        QTest::newRow("4 bits, long runs of 1") << 4 << 1000 << 5000 << 1 << 1000 * 1000;
+        QTest::newRow("3 bits, one change") << 3 << 2000 << 10000000 << 0 << 2000 * 1000;
+        QTest::newRow("8 bits, runs of 255") << 8 << 1000 << 3000 << 255 << 1000 * 500;
+        QTest::newRow("one pixel") << 4 << 1 << 0 << 0 << 1;
     }
 
     void lzwAsGiflib()
@@ -721,26 +724,31 @@ private slots:
         QFETCH(int, bits);
         QFETCH(int, width);
         QFETCH(int, longestRun);
+        QFETCH(int, runIndex);
         QFETCH(int, pixels);
-        std::mt19937 random(std::uint32_t(bits * 7919 + longestRun));
+        std::mt19937 random(std::uint32_t(bits * 7919 + longestRun + runIndex));
         std::vector<std::uint8_t> indices;
-        std::vector<std::size_t> runs;   // where each run of zeros starts, and its length
+        std::vector<std::size_t> runs;   // where each run starts, and its length
         while (int(indices.size()) < pixels) {
             if (longestRun > 0) {
                 const std::size_t run = std::min<std::size_t>(random() % longestRun + 1, pixels - indices.size());
                 runs.insert(runs.end(), {indices.size(), run});
-                indices.insert(indices.end(), run, 0);
+                indices.insert(indices.end(), run, std::uint8_t(runIndex));
             }
             const int others = longestRun > 0 ? int(random() % 30) + 1 : pixels;
-            for (int i = 0; i < others && int(indices.size()) < pixels; ++i)
-                indices.push_back(std::uint8_t(random() % ((1u << bits) - (longestRun > 0 ? 1 : 0)) + (longestRun > 0 ? 1 : 0)));
+            for (int i = 0; i < others && int(indices.size()) < pixels; ++i) {
+                std::uint8_t index = std::uint8_t(random() % (1u << bits));
+                if (longestRun > 0 && index == runIndex)
+                    index = std::uint8_t(index ^ 1);
+                indices.push_back(index);
+            }
         }
         const std::vector<std::uint8_t> expected = GiflibCoded(indices, width, bits);
         QVERIFY(!expected.empty());
 
         std::vector<std::uint8_t> coded;
         TGifLzw lzw;
-        lzw.Begin(bits, &coded);
+        lzw.Begin(bits, std::uint8_t(runIndex), &coded);
         std::size_t at = 0;
         for (std::size_t r = 0; r < runs.size(); r += 2) {
             lzw.Put(indices.data() + at, runs[r] - at);
@@ -748,7 +756,7 @@ private slots:
             std::size_t left = runs[r + 1];
             while (left > 0) {
                 const std::size_t piece = std::min<std::size_t>(left, random() % 700 + 1);
-                lzw.PutZeros(piece);
+                lzw.PutRun(piece);
                 left -= piece;
             }
             at = runs[r] + runs[r + 1];
