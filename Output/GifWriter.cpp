@@ -5,6 +5,11 @@
 
 namespace {
 
+// The most unchanged pixels between two runs of changes in a row that are coded as one run.
+constexpr int MostJoined = 256;
+// The most pixels in a picture's runs of changes for which each way of coding is tried.
+constexpr std::size_t MostTried = 1 << 16;
+
 // Format_BGR888, the plane's bitmap, holds a pixel as three bytes in this order.
 enum TBgrByte : int { BgrB = 0, BgrG = 1, BgrR = 2 };
 
@@ -149,8 +154,9 @@ void TGifWriter::ReadSpans(const QImage &picture, QRect area)
 
 void TGifWriter::MergeSpans()
 {
-    // In the order of the file, a row's runs as one from its first change to its last: the
-    // pixels between are unchanged, and may then be coded with the colour they keep.
+    // In the order of the file, a row's runs as one where they are near: the pixels between
+    // are unchanged, and may then be coded with the colour they keep. Runs far apart stay
+    // apart, so that the work grows with the changes, not with the distance between them.
     const auto before = [](const TSpan &a, const TSpan &b) { return a.y != b.y ? a.y < b.y : a.left < b.left; };
     // One run a row, in order, as the first picture's: as they are.
     if (std::adjacent_find(spans.begin(), spans.end(), [](const TSpan &a, const TSpan &b) { return a.y >= b.y; })
@@ -165,7 +171,7 @@ void TGifWriter::MergeSpans()
     const std::size_t width = std::size_t(size.width());
     for (const TSpan &s : spans) {
         const auto from = indices.begin() + std::ptrdiff_t(s.at);
-        if (!merged.empty() && merged.back().y == s.y) {
+        if (!merged.empty() && merged.back().y == s.y && s.left <= merged.back().right + 1 + MostJoined) {
             TSpan &last = merged.back();
             if (s.left > last.right + 1) {
                 const auto kept = previous.begin() + std::ptrdiff_t(std::size_t(s.y) * width);
@@ -209,7 +215,13 @@ void TGifWriter::PutFrame(QRect rect, bool transparent, int delay)
         // the shortest is kept.
         const std::uint64_t lookedUp = lzw.PixelsLookedUp();
         const std::size_t header = bytes.size();
+        // The background is read between the runs too: only where they fill the rectangle
+        // well. A large change is coded once, the way that is most often the shortest.
+        const bool dense = std::uint64_t(rect.width()) * std::uint64_t(rect.height()) <= 8 * mergedIndices.size() + 4096;
+        const bool large = mergedIndices.size() > MostTried;
         for (TUnchanged unchanged : {TUnchanged::Transparent, TUnchanged::Runs, TUnchanged::Background}) {
+            if ((unchanged == TUnchanged::Background && (!dense || large)) || (unchanged == TUnchanged::Transparent && large))
+                continue;
             Symbols(unchanged);
             if (unchanged == TUnchanged::Transparent)
                 counts.changed += std::uint64_t(symbols.size() - std::size_t(std::count(symbols.begin(), symbols.end(), 0)));
