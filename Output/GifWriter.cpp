@@ -7,8 +7,6 @@ namespace {
 
 // The most unchanged pixels between two runs of changes in a row that are coded as one run.
 constexpr int MostJoined = 256;
-// The most pixels in a picture's runs of changes for which each way of coding is tried.
-constexpr std::size_t MostTried = 1 << 16;
 
 // Format_BGR888, the plane's bitmap, holds a pixel as three bytes in this order.
 enum TBgrByte : int { BgrB = 0, BgrG = 1, BgrR = 2 };
@@ -147,8 +145,19 @@ void TGifWriter::ReadSpans(const QImage &picture, QRect area)
             ++first;
         while (row[last] == before[last])
             --last;
-        spans.push_back(TSpan{y, area.left() + int(first), area.left() + int(last), indices.size()});
-        indices.insert(indices.end(), row.begin() + std::ptrdiff_t(first), row.begin() + std::ptrdiff_t(last) + 1);
+        // Split where changes lie far apart, as they are kept apart when areas meet: the
+        // runs are then the same however the areas cut the picture.
+        std::size_t start = first, changed = first;
+        for (std::size_t i = first + 1; i <= last + 1; ++i) {
+            if (i <= last && row[i] == before[i])
+                continue;
+            if (i > last || i - changed - 1 > std::size_t(MostJoined)) {
+                spans.push_back(TSpan{y, area.left() + int(start), area.left() + int(changed), indices.size()});
+                indices.insert(indices.end(), row.begin() + std::ptrdiff_t(start), row.begin() + std::ptrdiff_t(changed) + 1);
+                start = i;
+            }
+            changed = i;
+        }
     }
 }
 
@@ -211,27 +220,24 @@ void TGifWriter::PutFrame(QRect rect, bool transparent, int delay)
             ++many[index];
         background = std::uint8_t(std::max_element(many, many + 256) - many);
     } else {
-        // An unchanged pixel may be transparent or keep its colour: of three ways to choose,
-        // the shortest is kept.
+        // An unchanged pixel may be transparent or keep its colour. Of two ways to choose,
+        // the one that meets fewer runs of a colour is coded: its codes are fewer and
+        // longer. The background is read between the runs only where they fill the
+        // rectangle well.
         const std::uint64_t lookedUp = lzw.PixelsLookedUp();
-        const std::size_t header = bytes.size();
-        // The background is read between the runs too: only where they fill the rectangle
-        // well. A large change is coded once, the way that is most often the shortest.
-        const bool dense = std::uint64_t(rect.width()) * std::uint64_t(rect.height()) <= 8 * mergedIndices.size() + 4096;
-        const bool large = mergedIndices.size() > MostTried;
-        for (TUnchanged unchanged : {TUnchanged::Transparent, TUnchanged::Runs, TUnchanged::Background}) {
-            if ((unchanged == TUnchanged::Background && (!dense || large)) || (unchanged == TUnchanged::Transparent && large))
-                continue;
-            Symbols(unchanged);
-            if (unchanged == TUnchanged::Transparent)
-                counts.changed += std::uint64_t(symbols.size() - std::size_t(std::count(symbols.begin(), symbols.end(), 0)));
-            trial.clear();
-            Code(rect, symbols.data(), unchanged == TUnchanged::Background, trial);
-            if (bytes.size() == header || trial.size() < bytes.size() - header) {
-                bytes.resize(header);
-                bytes.insert(bytes.end(), trial.begin(), trial.end());
-            }
+        Symbols(TUnchanged::Transparent);
+        counts.changed += std::uint64_t(symbols.size() - std::size_t(std::count(symbols.begin(), symbols.end(), 0)));
+        Symbols(TUnchanged::Runs);
+        bool opaqueBackground = false;
+        if (std::uint64_t(rect.width()) * std::uint64_t(rect.height()) <= 8 * mergedIndices.size() + 4096) {
+            const std::size_t runs = Runs(rect, symbols.data(), false);
+            std::swap(symbols, spare);
+            Symbols(TUnchanged::Background);
+            opaqueBackground = Runs(rect, symbols.data(), true) < runs;
+            if (!opaqueBackground)
+                std::swap(symbols, spare);
         }
+        Code(rect, symbols.data(), opaqueBackground, bytes);
         counts.stored += std::uint64_t(rect.width()) * std::uint64_t(rect.height());
         counts.lookedUp += lzw.PixelsLookedUp() - lookedUp;
     }
@@ -278,27 +284,39 @@ void TGifWriter::Symbols(TUnchanged unchanged)
     }
 }
 
-void TGifWriter::Code(QRect rect, const std::uint8_t *coded, bool opaqueBackground, std::vector<std::uint8_t> &to)
-{
-    // The codes start as narrow as the indices this picture uses allow: most use a few.
-    std::uint8_t highest = opaqueBackground ? background : 0;
-    for (const TSpan &s : merged)
-        for (int i = 0; i <= s.right - s.left; ++i)
-            highest = std::max(highest, coded[s.at + std::size_t(i)]);
-    int used = 2;
-    while (highest >> used != 0)
-        ++used;
-    const std::uint8_t runIndex = opaqueBackground ? background : 0;
-    lzw.Begin(used, runIndex, &to);
+namespace {
 
+// Counts the runs of one symbol a coding would meet: fewer, shorter codes.
+struct TRunCount
+{
+    std::uint8_t runIndex, last;
+    std::size_t runs = 0;
+    void Put(std::uint8_t symbol)
+    {
+        runs += symbol != last ? 1 : 0;
+        last = symbol;
+    }
+    void PutRun(std::size_t count)
+    {
+        if (count > 0)
+            Put(runIndex);
+    }
+};
+
+} // namespace
+
+template <class TCoder>
+void TGifWriter::Traverse(QRect rect, const std::uint8_t *coded, bool opaqueBackground, TCoder &coder) const
+{
     // Between the runs every pixel is unchanged: transparent, or the background where it
     // is the background. Runs of either are coded as one count.
+    const std::uint8_t runIndex = opaqueBackground ? background : 0;
     const std::size_t width = std::size_t(size.width());
     const auto between = [&](int y, int from, int end) {
         if (end <= from)
             return;
         if (!opaqueBackground) {
-            lzw.PutRun(std::size_t(end - from));
+            coder.PutRun(std::size_t(end - from));
             return;
         }
         const std::uint8_t *p = previous.data() + std::size_t(y) * width;
@@ -306,9 +324,9 @@ void TGifWriter::Code(QRect rect, const std::uint8_t *coded, bool opaqueBackgrou
             const int start = x;
             while (x < end && p[x] == background)
                 ++x;
-            lzw.PutRun(std::size_t(x - start));
+            coder.PutRun(std::size_t(x - start));
             for (; x < end && p[x] != background; ++x)
-                lzw.Put(0);
+                coder.Put(0);
         }
     };
     int x = rect.left(), y = rect.top();
@@ -322,15 +340,37 @@ void TGifWriter::Code(QRect rect, const std::uint8_t *coded, bool opaqueBackgrou
             const std::uint8_t *q = p;
             while (q < end && *q == runIndex)
                 ++q;
-            lzw.PutRun(std::size_t(q - p));
+            coder.PutRun(std::size_t(q - p));
             for (; q < end && *q != runIndex; ++q)
-                lzw.Put(*q);
+                coder.Put(*q);
             p = q;
         }
         x = s.right + 1;
     }
     for (; y <= rect.bottom(); ++y, x = rect.left())
         between(y, x, rect.right() + 1);
+}
+
+std::size_t TGifWriter::Runs(QRect rect, const std::uint8_t *coded, bool opaqueBackground) const
+{
+    const std::uint8_t runIndex = opaqueBackground ? background : 0;
+    TRunCount count{runIndex, runIndex};
+    Traverse(rect, coded, opaqueBackground, count);
+    return count.runs;
+}
+
+void TGifWriter::Code(QRect rect, const std::uint8_t *coded, bool opaqueBackground, std::vector<std::uint8_t> &to)
+{
+    // The codes start as narrow as the indices this picture uses allow: most use a few.
+    std::uint8_t highest = opaqueBackground ? background : 0;
+    for (const TSpan &s : merged)
+        for (int i = 0; i <= s.right - s.left; ++i)
+            highest = std::max(highest, coded[s.at + std::size_t(i)]);
+    int used = 2;
+    while (highest >> used != 0)
+        ++used;
+    lzw.Begin(used, opaqueBackground ? background : 0, &to);
+    Traverse(rect, coded, opaqueBackground, lzw);
     lzw.End();
 }
 

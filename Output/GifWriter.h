@@ -68,6 +68,12 @@ private:
     // the background (a moving line leaves the background behind it, the two then one).
     enum class TUnchanged { Transparent, Runs, Background };
     void Symbols(TUnchanged unchanged);
+    // The rectangle's pixels in the file's order handed to coder (Put, PutRun): the runs'
+    // symbols, and between them transparent or the background.
+    template <class TCoder>
+    void Traverse(QRect rect, const std::uint8_t *coded, bool opaqueBackground, TCoder &coder) const;
+    // How many runs of one symbol that order holds.
+    std::size_t Runs(QRect rect, const std::uint8_t *coded, bool opaqueBackground) const;
     // The image block's data for the rectangle, from the runs' symbols, appended to to.
     void Code(QRect rect, const std::uint8_t *coded, bool opaqueBackground, std::vector<std::uint8_t> &to);
     bool Send();
@@ -85,7 +91,7 @@ private:
     std::vector<TSpan> spans, merged;
     std::vector<std::uint8_t> indices, mergedIndices, row, symbols;
     std::vector<std::uint8_t> bytes;     // made and not yet handed on
-    std::vector<std::uint8_t> trial;     // an image block's data coded another way
+    std::vector<std::uint8_t> spare;     // the symbols of another way of coding
     TGifLzw lzw;
     int frameCount = 0;
     TCounts counts;

@@ -224,11 +224,11 @@ BENCHMARK(Roll)->Arg(942)->Arg(100000)->ArgName("L_x100");
 // against `gifsicle -O3` of it.
 void GifFrame(benchmark::State &state)
 {
-    const int side = int(state.range(2));
-    Draw2D->SetPictureSide(side);
     QByteArray file;
     {
         TScene scene(QString::number(double(state.range(0)) / 100));
+        // The figure drawn at that side, as --size draws it.
+        Draw2D->SetPictureSide(int(state.range(2)));
         const bool changedOnly = state.range(1) != 0;
         TGifWriter gif(Draw2D->ShownPicture().size(), PlaneColours(), [&](QByteArrayView b) {
             file.append(b);
@@ -256,7 +256,6 @@ void GifFrame(benchmark::State &state)
         state.counters["looked_up_per_changed"] = double(counts.lookedUp) / double(std::max<std::uint64_t>(counts.changed, 1));
         state.counters["stored_per_changed"] = double(counts.stored) / double(std::max<std::uint64_t>(counts.changed, 1));
     }
-    Draw2D->SetPictureSide(0);
     const QString gifsicle = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
     QTemporaryDir folder;
     QFile made(folder.filePath(QStringLiteral("made.gif")));
