@@ -16,9 +16,9 @@
 // animation never holds more than a picture's palette indices. The pictures all have one
 // size and use the colours of a fixed palette (a colour outside it is drawn as the palette's
 // nearest). Each picture after the first is stored as the rectangle of the pixels whose
-// colour in the GIF changed since the one before, with the others left transparent: one
-// image block a picture, so that viewers keep each picture's delay. The animation loops for
-// ever.
+// colour in the GIF changed since the one before, the others in it transparent or, where
+// that codes shorter, in the colour they keep: one image block a picture, so that viewers
+// keep each picture's delay. The animation loops for ever.
 class TGifWriter
 {
 public:
