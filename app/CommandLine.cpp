@@ -4,6 +4,7 @@
 #include "Headless.h"
 #include "Platform.h"
 #include "Progress.h"
+#include "RenderCost.h"
 #include "SameFile.h"
 
 #include <QAction>
@@ -237,11 +238,45 @@ QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, dou
         *frames += FramesToRender(L, job.rolls);
     }
     if (*frames <= MostFrames)
-        return QString();
+        return RefuseSlowRender(panel, job);
     // Whole numbers as they are, but for lengths so absurd that their digits mean nothing.
     const QString count = *frames < 1e15 ? QString::number(*frames, 'f', 0) : QString::number(*frames, 'g', 3);
     return QStringLiteral("involute: the rendering would take %1 frames, more than the limit of %2")
         .arg(count, QString::number(MostFrames, 'f', 0));
+}
+
+QString RefuseSlowRender(const TControl_Panel &panel, const TRenderJob &job)
+{
+    // The fields were read once already, as the options were checked.
+    TRenderWork work;
+    work.rolls = job.rolls;
+    work.side = job.size;
+    work.gif = !job.gif.isEmpty();
+    const auto read = [&panel](TField field) { return ReadNumber(panel.Field(field)->text()); };
+    work.unitsAcross = read(TField::X2) - read(TField::X1);
+    TRenderScene scene{read(TField::L), read(TField::R), read(TField::P)};
+    work.scenes.append(scene);
+    for (const auto &later : job.laterScenes) {
+        for (const auto &[field, text] : later) {
+            double &value = field == TField::L ? scene.L : field == TField::R ? scene.R : scene.P;
+            value = ReadNumber(text);
+        }
+        work.scenes.append(scene);
+    }
+    const double seconds = RenderSeconds(work);
+    if (seconds <= MostRenderSeconds)
+        return QString();
+    QStringList fits;
+    if (const int side = LargestSideThatFits(work); side > 0)
+        fits << QStringLiteral("--size %1").arg(side);
+    if (const double L = LargestLThatFits(work); L > 0)
+        fits << QStringLiteral("-L %1").arg(L);
+    const QString minutes = seconds < 6e7 ? QString::number(std::ceil(seconds / 60), 'f', 0) : QString::number(seconds / 60, 'g', 3);
+    QString line = QStringLiteral("involute: the rendering would take about %1 minutes, more than the limit of %2 minutes")
+                       .arg(minutes).arg(MostRenderSeconds / 60);
+    if (!fits.isEmpty())
+        line += QStringLiteral("; %1 would fit").arg(fits.join(QStringLiteral(" or ")));
+    return line;
 }
 
 QString FillPanel(TControl_Panel &panel, TTeachingAids &aids, const TCommandLine &line)

@@ -30,8 +30,12 @@ TCommandLine ParseCommandLine(const QStringList &arguments);
 constexpr double MostFrames = 2e6;
 
 // How many frames the rendering of the panel's scene will take, and the refusal of one that
-// takes more than MostFrames: a line to print with exit status 2, or empty.
+// takes more than MostFrames, or more time than RefuseSlowRender allows: a line to print
+// with exit status 2, or empty.
 QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, double *frames);
+// The refusal of a rendering whose frames, at its size, would take more than about ten
+// minutes: what it would take, the limit, and a smaller size or L that fits; or empty.
+QString RefuseSlowRender(const TControl_Panel &panel, const TRenderJob &job);
 
 // Puts the values into the panel's fields and slider and turns the teaching aids asked for
 // on; the upper y is computed as leaving a scale field does. Returns the fault that

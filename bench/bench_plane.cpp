@@ -13,6 +13,9 @@
 #include "PlaneImage.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -219,36 +222,57 @@ BENCHMARK(Roll)->Arg(942)->Arg(100000)->ArgName("L_x100");
 // The GIF's cost of one frame of a roll: the picture compared with the one before and its
 // changed rectangle encoded. Process CPU time, so that work Qt hands to other threads counts.
 // changed:0 compares the whole picture every frame, as the reference does; changed:1 only
-// the areas the plane says it wrote. The files are the same; tst_exports checks that.
+// the areas the plane says it wrote. The files are the same; tst_exports checks that. At
+// 550, 1080 and 2160: the pixels the coder looked up one by one and those in the rectangles
+// stored, each for a pixel that changed, and where gifsicle is installed, the file's size
+// against `gifsicle -O3` of it.
 void GifFrame(benchmark::State &state)
 {
-    TScene scene(QString::number(double(state.range(0)) / 100));
-    const bool changedOnly = state.range(1) != 0;
-    long long bytes = 0;
-    TGifWriter gif(Draw2D->Bitmap().size(), PlaneColours(), [&](QByteArrayView b) {
-        bytes += b.size();
-        return true;
-    });
-    std::vector<QRect> changed;
-    Draw2D->TakeChanges(changed);
-    gif.AddFrame(Draw2D->Bitmap(), 4, changed);
-    TScene::Drawn();
-    for (auto _ : state) {
-        // The picture of each wait: the frame before erased, the next one drawn.
-        TScene::Erased();
-        TScene::Drawn();
-        const double start = ProcessCpuSeconds();
+    QByteArray file;
+    {
+        TScene scene(QString::number(double(state.range(0)) / 100));
+        // The figure drawn at that side, as --size draws it.
+        Draw2D->SetPictureSide(int(state.range(2)));
+        const bool changedOnly = state.range(1) != 0;
+        TGifWriter gif(Draw2D->ShownPicture().size(), PlaneColours(), [&](QByteArrayView b) {
+            file.append(b);
+            return true;
+        });
+        std::vector<QRect> changed;
         Draw2D->TakeChanges(changed);
-        if (changedOnly)
-            gif.AddFrame(Draw2D->Bitmap(), 4, changed);
-        else
-            gif.AddFrame(Draw2D->Bitmap(), 4);
-        state.SetIterationTime(ProcessCpuSeconds() - start);
+        gif.AddFrame(Draw2D->ShownPicture(), 4, changed);
+        TScene::Drawn();
+        for (auto _ : state) {
+            // The picture of each wait: the frame before erased, the next one drawn.
+            TScene::Erased();
+            TScene::Drawn();
+            const double start = ProcessCpuSeconds();
+            Draw2D->TakeChanges(changed);
+            if (changedOnly)
+                gif.AddFrame(Draw2D->ShownPicture(), 4, changed);
+            else
+                gif.AddFrame(Draw2D->ShownPicture(), 4);
+            state.SetIterationTime(ProcessCpuSeconds() - start);
+        }
+        gif.Finish();
+        const TGifWriter::TCounts counts = gif.Counts();
+        state.counters["bytes_per_frame"] = double(file.size()) / double(gif.Frames());
+        state.counters["looked_up_per_changed"] = double(counts.lookedUp) / double(std::max<std::uint64_t>(counts.changed, 1));
+        state.counters["stored_per_changed"] = double(counts.stored) / double(std::max<std::uint64_t>(counts.changed, 1));
     }
-    state.counters["bytes_per_frame"] = double(bytes) / double(gif.Frames());
+    const QString gifsicle = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
+    QTemporaryDir folder;
+    QFile made(folder.filePath(QStringLiteral("made.gif")));
+    if (gifsicle.isEmpty() || !made.open(QIODevice::WriteOnly) || made.write(file) != file.size())
+        return;
+    made.close();
+    const QString optimised = folder.filePath(QStringLiteral("o3.gif"));
+    if (QProcess::execute(gifsicle, {QStringLiteral("-O3"), made.fileName(), QStringLiteral("-o"), optimised}) == 0)
+        state.counters["x_gifsicle_O3"] = double(file.size()) / double(QFileInfo(optimised).size());
 }
-BENCHMARK(GifFrame)->Args({942, 0})->Args({942, 1})->Args({10000, 0})->Args({10000, 1})
-    ->ArgNames({"L_x100", "changed"})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(GifFrame)->Args({942, 0, 550})->Args({942, 1, 550})->Args({942, 1, 1080})->Args({942, 1, 2160})
+    ->Args({100000, 0, 550})->Args({100000, 1, 550})
+    ->ArgNames({"L_x100", "changed", "side"})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The figure after a whole roll drawn afresh at a new size, as a resize or F11 makes it:
 // the picture alone, and with the window's repaint. The default roll, and L = 1000, whose

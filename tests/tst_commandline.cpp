@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -252,6 +253,87 @@ private slots:
         QVERIFY2(err.startsWith(QStringLiteral("involute: cannot write '%1': ").arg(QDir::toNativeSeparators(target))),
                  qPrintable(err));
         QVERIFY2(err.endsWith(QStringLiteral(".\n")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
+    }
+
+    // A rendering is also bounded in time: its frames at its size, with the GIF or without.
+    // Those measured to take a few minutes at most are accepted (the README has their CPU
+    // time); those that would run for hours are refused, and the refusal names a size and
+    // an L that fit.
+    void timeLimit_data()
+    {
+        QTest::addColumn<QString>("L");
+        QTest::addColumn<QString>("P");
+        QTest::addColumn<int>("rolls");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("gif");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("default") << "9.42" << "0" << 1 << 550 << true << false;
+        QTest::newRow("default, 1000 rolls, GIF") << "9.42" << "0" << 1000 << 550 << true << false;
+        QTest::newRow("near the frame limit, 550") << "9000" << "0" << 17 << 550 << false << false;
+        QTest::newRow("L = 1000, 2160, GIF") << "1000" << "0" << 1 << 2160 << true << false;
+        QTest::newRow("L = 3000, 2160, GIF") << "3000" << "0" << 1 << 2160 << true << false;
+        QTest::newRow("default, 8192, GIF") << "9.42" << "0" << 1 << 8192 << true << false;
+        QTest::newRow("P = 3, 8192, GIF") << "9.42" << "3" << 1 << 8192 << true << false;
+        QTest::newRow("L = 100, 8192") << "100" << "0" << 1 << 8192 << false << false;
+        QTest::newRow("L = 1000, 8192, GIF") << "1000" << "0" << 1 << 8192 << true << true;
+        QTest::newRow("L = 1000, 8192") << "1000" << "0" << 1 << 8192 << false << false;
+        QTest::newRow("L = 1e4, 4096, GIF") << "1e4" << "0" << 1 << 4096 << true << true;
+        QTest::newRow("L = 100, 1000 rolls, 2160") << "100" << "0" << 1000 << 2160 << false << true;
+        QTest::newRow("near the frame limit, 8192") << "9000" << "0" << 17 << 8192 << false << true;
+    }
+
+    void timeLimit()
+    {
+        QFETCH(QString, L);
+        QFETCH(QString, P);
+        QFETCH(int, rolls);
+        QFETCH(int, side);
+        QFETCH(bool, gif);
+        QFETCH(bool, refused);
+        TControl_Panel panel;
+        panel.EditDelka->setText(L);
+        panel.EditP->setText(P);
+        TRenderJob job;
+        job.png = QStringLiteral("f.png");
+        job.gif = gif ? QStringLiteral("f.gif") : QString();
+        job.rolls = rolls;
+        job.size = side;
+        double frames = 0;
+        const QString refusal = RefuseLongRender(panel, job, &frames);
+        QCOMPARE(!refusal.isEmpty(), refused);
+        if (!refused)
+            return;
+        QVERIFY2(refusal.startsWith(QStringLiteral("involute: the rendering would take about ")), qPrintable(refusal));
+        QVERIFY(refusal.contains(QStringLiteral("more than the limit of 10 minutes")));
+        QVERIFY(!refusal.contains(QLatin1Char('\n')));
+
+        // The size and the L it names fit, and a pixel or a hundredth more does not.
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("--size (\\d+)")).match(refusal);
+        const QRegularExpressionMatch length = QRegularExpression(QStringLiteral("-L ([0-9.e+]+)")).match(refusal);
+        QVERIFY2(size.hasMatch() && length.hasMatch(), qPrintable(refusal));
+        TRenderJob smaller = job;
+        smaller.size = size.captured(1).toInt();
+        QVERIFY(smaller.size >= 100 && smaller.size < side);
+        QCOMPARE(RefuseLongRender(panel, smaller, &frames), QString());
+        ++smaller.size;
+        QVERIFY(!RefuseLongRender(panel, smaller, &frames).isEmpty());
+        const double fits = length.captured(1).toDouble();
+        QVERIFY(fits > 0 && fits < L.toDouble());
+        panel.EditDelka->setText(QString::number(fits, 'f', 2));
+        QCOMPARE(RefuseLongRender(panel, job, &frames), QString());
+        panel.EditDelka->setText(QString::number(fits + 0.02, 'f', 2));
+        QVERIFY(!RefuseLongRender(panel, job, &frames).isEmpty());
+    }
+
+    // The program itself refuses, with status 2, one line and no file, before any work: the
+    // rendering would take over an hour, and Run gives up after two minutes.
+    void slowRenderRefused()
+    {
+        const TRun run = Run({"--size", "8192", "-L", "1000", "--gif", Path("f.gif")}, runtime.path());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("involute: the rendering would take about ") && run.err.count('\n') == 1,
+                 run.err.constData());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // The GIF is written as it is made: a write that fails part way leaves no file and the
