@@ -8,7 +8,8 @@ namespace {
 // The most unchanged pixels between two runs of changes in a row that are coded as one run.
 constexpr int MostJoined = 256;
 
-// Format_BGR888, the plane's bitmap, holds a pixel as three bytes in this order.
+// A picture in Format_BGR888, as the caller hands it, holds a pixel as three bytes in this order;
+// any other format is read through Qt's conversion.
 enum TBgrByte : int { BgrB = 0, BgrG = 1, BgrR = 2 };
 
 int Distance(QRgb a, QRgb b)
