@@ -28,6 +28,7 @@ std::vector<TSegmentFrame> Standing;    // frames left on the plane since it was
 std::optional<TSegmentFrame> LastFrame; // the frame drawn last since it was cleared
 double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
 bool Moved = false;                     // a roll has started or a step been taken since set-up
+double Turned = 0;                      // the angle turned since set-up, over every roll
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
 
@@ -46,6 +47,7 @@ void SetUpScene()
     const double steps = std::abs(AbscLength) * 2 / DefaultStep + 3;
     Path.reserve(steps < double(MostReserved) ? std::size_t(steps) : MostReserved);
     Moved = false;
+    Turned = 0;
 }
 
 void StartRoll()
@@ -85,6 +87,7 @@ void CommitStep()
     LineEnd = NextEnd;
     Rolled = FAdd(Rolled, StepLen);
     TurnAngle = FAdd(FDiv(StepLen, Radius), TurnAngle);
+    Turned = FAdd(FDiv(StepLen, Radius), Turned);
     Moved = true;
 }
 
@@ -171,3 +174,5 @@ void RecordStandingFrame()
 }
 
 bool RolledSinceSetUp() { return Moved; }
+
+double TurnSinceSetUp() { return Turned; }

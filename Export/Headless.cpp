@@ -1,4 +1,5 @@
 #include "Headless.h"
+#include "AidStyle.h"
 #include "AidsOnPlane.h"
 #include "ControlPanel.h"
 #include "ExportActions.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -41,6 +43,30 @@ QList<QRgb> PlaneColours(bool keptTraces)
     // A kept trace is never drawn over: its colour stays as it is.
     for (int i = 1; keptTraces && i < KeptTraceColours(); ++i)
         colours << (KeptTraceColour(i).rgb() & 0xffffff);
+    return colours;
+}
+
+QList<QRgb> GifColours(bool keptTraces, bool aids)
+{
+    QList<QRgb> colours = PlaneColours(keptTraces);
+    if (!aids && !keptTraces)
+        return colours;
+    // The aids' inks and the kept traces' colours in the legend, each with its antialiased
+    // edges over white in eighths.
+    QList<QColor> inks{AidStyle::Highlight(), AidStyle::Contact(), AidStyle::Ink(), AidStyle::Frame()};
+    for (int i = 0; i < KeptTraceColours(); ++i)
+        inks << KeptTraceColour(i);
+    const QColor grid = AidStyle::Grid();
+    const double a = grid.alphaF();
+    colours << qRgb(int(std::lround(255 * (1 - a) + grid.red() * a)), int(std::lround(255 * (1 - a) + grid.green() * a)),
+                    int(std::lround(255 * (1 - a) + grid.blue() * a)));
+    for (const QColor &ink : inks)
+        for (int eighths = 1; eighths <= 8; ++eighths) {
+            const auto mix = [eighths](int c) { return int(std::lround(255 + (c - 255) * eighths / 8.0)); };
+            const QRgb c = qRgb(mix(ink.red()), mix(ink.green()), mix(ink.blue()));
+            if (!colours.contains(c))
+                colours << c;
+        }
     return colours;
 }
 
@@ -90,7 +116,12 @@ int RenderHeadless(TControl_Panel &panel, const TTeachingAids *aids, const TRend
     const auto frameDone = [&](int delay) {
         if (gif) {
             Draw2D->TakeChanges(changed);
-            gif->AddFrame(Draw2D->ShownPicture(), delay, changed);
+            // The aids are drawn over the picture as the PNG has them; they may change
+            // anywhere (the readout, the explanation), so the whole picture is compared.
+            if (Draw2D->HasOverlay())
+                gif->AddFrame(Draw2D->PictureTaken(), delay);
+            else
+                gif->AddFrame(Draw2D->ShownPicture(), delay, changed);
         }
         ++frames;
         if (job.progress)
@@ -101,7 +132,8 @@ int RenderHeadless(TControl_Panel &panel, const TTeachingAids *aids, const TRend
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
         if (gifFile)
-            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(), PlaneColours(panel.KeepDrawn),
+            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(),
+                                               GifColours(panel.KeepDrawn, aids && (aids->AxesShown() || aids->ExplanationShown())),
                                                [&](QByteArrayView bytes) { return gifFile->Write(bytes); });
         frameDone(pace);
     }
@@ -153,7 +185,7 @@ int RenderHeadless(TControl_Panel &panel, const TTeachingAids *aids, const TRend
     if (!job.svg.isEmpty())
         outputs.append({job.svg, DrawingSvg(aids)});
     if (!job.csv.isEmpty())
-        outputs.append({job.csv, PenPathCsv()});
+        outputs.append({job.csv, PenPathCsv(aids)});
     int status = 0;
     for (const TOutput &output : outputs) {
         const QString failed = SaveFile(output.path, output.contents);
