@@ -52,12 +52,13 @@ test: build
 # Speed, CPU and memory, measured: the micro-benchmarks, then the real program rolling at
 # the fastest and the slowest pace, then under a real X server with the plane shown at 550,
 # 1080 and 2160 pixels side by side, then the command line's GIF of long rolls (peak
-# memory). Needs a quiet machine and a few minutes; not part of `make test`.
+# memory), plain and with the aids drawn over every frame. Needs a quiet machine and a few minutes; not part of `make test`.
 bench: build
 	$(BUILD)/bench/bench_plane --benchmark_min_time=0.5
 	$(BUILD)/bench/roll_probe 1 10
 	xvfb-run -a -s "-screen 0 2400x2200x24" env QT_QPA_PLATFORM=xcb $(BUILD)/bench/roll_probe --sides 550,1080,2160 1
 	$(BUILD)/bench/render_memory 1000 3000
+	$(BUILD)/bench/render_memory --aids 1000 3000
 
 # The README's pictures: both windows after a default roll, and after one with P = 1, and the
 # plane with every teaching aid on, rendered headless; and the default roll as an animation,

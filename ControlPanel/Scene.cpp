@@ -29,6 +29,7 @@ std::optional<TSegmentFrame> LastFrame; // the frame drawn last since it was cle
 double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
 bool Moved = false;                     // a roll has started or a step been taken since set-up
 bool Ready = false;                     // the plane shows a scene set up whole
+double Turned = 0;                      // the angle turned since set-up, over every roll
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
 
@@ -47,6 +48,7 @@ void SetUpScene()
     const double steps = std::abs(AbscLength) * 2 / DefaultStep + 3;
     Path.reserve(steps < double(MostReserved) ? std::size_t(steps) : MostReserved);
     Moved = false;
+    Turned = 0;
 }
 
 void StartRoll()
@@ -86,6 +88,7 @@ void CommitStep()
     LineEnd = NextEnd;
     Rolled = FAdd(Rolled, StepLen);
     TurnAngle = FAdd(FDiv(StepLen, Radius), TurnAngle);
+    Turned = FAdd(FDiv(StepLen, Radius), Turned);
     Moved = true;
 }
 
@@ -194,3 +197,4 @@ bool RolledSinceSetUp() { return Moved; }
 
 bool SceneReady() { return Ready; }
 void SceneSetUpDone() { Ready = true; }
+double TurnSinceSetUp() { return Turned; }

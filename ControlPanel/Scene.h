@@ -45,6 +45,10 @@ void StartRoll();
 // hold what the roll before left in them, and the frame shown is the set-up's.
 bool RolledSinceSetUp();
 
+// The angle the segment has turned since the last set-up, over all the rolls since: the
+// angle the pen's position belongs to, where TurnAngle starts again at each roll.
+double TurnSinceSetUp();
+
 // Where the pen is for segment ends A, B and pen factor P: P·R from A on the perpendicular,
 // on the clockwise side of the direction from A to B.
 THomPoint PenPoint(THomPoint A, THomPoint B, double P);

@@ -68,7 +68,7 @@ void AttachExports(TControl_Panel &, const TTeachingAids *aids)
     add("Save picture\u2026", QKeySequence(Qt::CTRL | Qt::Key_S), [] { SavePictureAs(); });
     add("Save picture at 550 \u00d7 550\u2026", QKeySequence(), [] { SaveBitmapAs(); });
     add("Export drawing as SVG\u2026", QKeySequence(), [aids] { ExportSvgAs(aids); });
-    add("Export pen path as CSV\u2026", QKeySequence(), [] { ExportCsvAs(); });
+    add("Export pen path as CSV\u2026", QKeySequence(), [aids] { ExportCsvAs(aids); });
     Draw2D->AddMenuSeparator(first);
 }
 
@@ -80,7 +80,7 @@ void CopyPicture()
 bool SavePicture(const QString &path) { return SaveImage(Draw2D->PictureTaken(), path); }
 bool SaveBitmap(const QString &path) { return SaveImage(Draw2D->Bitmap(), path); }
 bool ExportSvg(const QString &path, const TTeachingAids *aids) { return Reported(WriteSvg(path, aids)); }
-bool ExportCsv(const QString &path) { return Reported(WriteCsv(path)); }
+bool ExportCsv(const QString &path, const TTeachingAids *aids) { return Reported(WriteCsv(path, aids)); }
 
 void SavePictureAs() { AskAndSave(QStringLiteral("Save picture"), &SavePicture); }
 void SaveBitmapAs() { AskAndSave(QStringLiteral("Save picture at 550 \u00d7 550"), &SaveBitmap); }
@@ -93,12 +93,12 @@ void ExportSvgAs(const TTeachingAids *aids)
         ExportSvg(path, aids);
 }
 
-void ExportCsvAs()
+void ExportCsvAs(const TTeachingAids *aids)
 {
     const QString path = AskSaveName(Draw2D, QStringLiteral("Export pen path as CSV"),
                                      {QStringLiteral("CSV table (*.csv)")}, QStringLiteral("csv"));
     if (!path.isEmpty())
-        ExportCsv(path);
+        ExportCsv(path, aids);
 }
 
 QByteArray EncodedPicture(const QByteArray &format, QString *why)

@@ -18,12 +18,12 @@ void CopyPicture();                        // the picture taken (TDraw2D::Pictur
 bool SavePicture(const QString &path);     // the picture taken, in the format the name ends in
 bool SaveBitmap(const QString &path);      // the bitmap, at its own size, without the overlay
 bool ExportSvg(const QString &path, const TTeachingAids *aids);
-bool ExportCsv(const QString &path);
+bool ExportCsv(const QString &path, const TTeachingAids *aids = nullptr);
 // Each asks for a file, then writes it.
 void SavePictureAs();
 void SaveBitmapAs();
 void ExportSvgAs(const TTeachingAids *aids);
-void ExportCsvAs();
+void ExportCsvAs(const TTeachingAids *aids = nullptr);
 
 // The picture taken encoded in format ("png", "bmp", ...), or empty with the reason in why.
 QByteArray EncodedPicture(const QByteArray &format, QString *why);

@@ -1,4 +1,5 @@
 #include "Headless.h"
+#include "AidStyle.h"
 #include "AidsOnPlane.h"
 #include "ControlPanel.h"
 #include "ExportActions.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -51,6 +53,30 @@ QList<QRgb> PlaneColours(bool keptTraces)
     // A kept trace is never drawn over: its colour stays as it is.
     for (int i = 1; keptTraces && i < KeptTraceColours(); ++i)
         colours << (KeptTraceColour(i).rgb() & 0xffffff);
+    return colours;
+}
+
+QList<QRgb> GifColours(bool keptTraces, bool aids)
+{
+    QList<QRgb> colours = PlaneColours(keptTraces);
+    if (!aids && !keptTraces)
+        return colours;
+    // The aids' inks and the kept traces' colours in the legend, each with its antialiased
+    // edges over white in eighths.
+    QList<QColor> inks{AidStyle::Highlight(), AidStyle::Contact(), AidStyle::Ink(), AidStyle::Frame()};
+    for (int i = 0; i < KeptTraceColours(); ++i)
+        inks << KeptTraceColour(i);
+    const QColor grid = AidStyle::Grid();
+    const double a = grid.alphaF();
+    colours << qRgb(int(std::lround(255 * (1 - a) + grid.red() * a)), int(std::lround(255 * (1 - a) + grid.green() * a)),
+                    int(std::lround(255 * (1 - a) + grid.blue() * a)));
+    for (const QColor &ink : inks)
+        for (int eighths = 1; eighths <= 8; ++eighths) {
+            const auto mix = [eighths](int c) { return int(std::lround(255 + (c - 255) * eighths / 8.0)); };
+            const QRgb c = qRgb(mix(ink.red()), mix(ink.green()), mix(ink.blue()));
+            if (!colours.contains(c))
+                colours << c;
+        }
     return colours;
 }
 
@@ -100,21 +126,29 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
     const auto frameDone = [&](int delay) {
         if (gif) {
             Draw2D->TakeChanges(changed);
-            gif->AddFrame(Draw2D->ShownPicture(), delay, changed);
+            // The aids are drawn over the picture as the PNG has them; they may change
+            // anywhere (the readout, the explanation), so the whole picture is compared.
+            if (Draw2D->HasOverlay())
+                gif->AddFrame(Draw2D->PictureTaken(), delay);
+            else
+                gif->AddFrame(Draw2D->ShownPicture(), delay, changed);
         }
         ++frames;
         if (job.progress)
             job.progress(frames, false);
     };
 
-    // The aids are worked out for the pictures written, not at every frame.
-    if (aids)
+    // The aids are worked out for the pictures written, not at every frame: without a GIF, only
+    // for the last picture; a GIF writes them all.
+    const bool holdAids = aids && job.gif.isEmpty();
+    if (holdAids)
         aids->Hold(true);
     Draw2D->SetPictureSide(job.size);
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
         if (gifFile)
-            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(), PlaneColours(panel.KeepDrawn),
+            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(),
+                                               GifColours(panel.KeepDrawn, aids && (aids->AxesShown() || aids->ExplanationShown())),
                                                [&](QByteArrayView bytes) { return gifFile->Write(bytes); });
         frameDone(pace);
     }
@@ -143,7 +177,7 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
         }
     }
     byHand.reset();
-    if (aids)
+    if (holdAids)
         aids->Hold(false);
     SetFaultSink(before);
     if (job.progress)
@@ -168,7 +202,7 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
     if (!job.svg.isEmpty())
         outputs.append({job.svg, DrawingSvg(aids)});
     if (!job.csv.isEmpty())
-        outputs.append({job.csv, PenPathCsv()});
+        outputs.append({job.csv, PenPathCsv(aids)});
     int status = 0;
     for (const TOutput &output : outputs) {
         const QString failed = SaveFile(output.path, output.contents);

@@ -40,6 +40,9 @@ double FramesToRender(double L, int rolls);
 // makes of them with the circle's red and the frames' green, drawn once or many times over;
 // with keptTraces, the kept traces' colours too.
 QList<QRgb> PlaneColours(bool keptTraces = false);
+// The GIF's palette: the plane's colours, and with the aids or kept traces (whose legend is
+// an aid) the colours the aids draw in, with their edges' blends over white.
+QList<QRgb> GifColours(bool keptTraces, bool aids);
 
 // A fault of a headless run as one line that says what could not be done ("set up the
 // scene", "roll") with the values read from the panel's fields, then the fault itself.

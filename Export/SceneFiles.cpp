@@ -71,22 +71,52 @@ private:
 
 } // namespace
 
-QByteArray PenPathCsv()
+namespace {
+
+// A path's rows, each starting with prefix.
+void AppendPath(QByteArray &out, const QByteArray &prefix, const std::vector<THomPoint> &path)
 {
-    QByteArray out("point,x,y\n");
-    out.reserve(out.size() + qsizetype(PenPath().size()) * 48);
+    out.reserve(out.size() + qsizetype(path.size()) * (48 + prefix.size()));
     qsizetype index = 0;
-    for (const THomPoint &p : PenPath()) {
-        out.append(QByteArray::number(index++)).append(',');
+    for (const THomPoint &p : path) {
+        out.append(prefix).append(QByteArray::number(index++)).append(',');
         out.append(ShortestNumber(p.x)).append(',');
         out.append(ShortestNumber(p.y)).append('\n');
     }
+}
+
+} // namespace
+
+QByteArray PenPathCsv(const TTeachingAids *aids)
+{
+    std::vector<const TKeptScene *> traced;
+    if (aids)
+        for (const TKeptScene &kept : aids->KeptScenes())
+            if (kept.path.size() > 1)
+                traced.push_back(&kept);
+    if (traced.empty()) {
+        QByteArray out("point,x,y\n");
+        AppendPath(out, QByteArray(), PenPath());
+        return out;
+    }
+    // Traces kept side by side: every one, numbered as the legend lists them, the scene now
+    // on the plane last.
+    QByteArray out("scene,R,L,P,point,x,y\n");
+    const auto prefix = [](int scene, double R, double L, double P) {
+        return QByteArray::number(scene) + ',' + ShortestNumber(R) + ',' + ShortestNumber(L) + ',' + ShortestNumber(P) + ',';
+    };
+    int scene = 0;
+    for (const TKeptScene *kept : traced) {
+        ++scene;
+        AppendPath(out, prefix(scene, kept->radius, kept->abscLength, kept->penFactor), kept->path);
+    }
+    AppendPath(out, prefix(scene + 1, Radius, AbscLength, PenFactor), PenPath());
     return out;
 }
 
-QString WriteCsv(const QString &path)
+QString WriteCsv(const QString &path, const TTeachingAids *aids)
 {
-    return SaveFile(path, PenPathCsv());
+    return SaveFile(path, PenPathCsv(aids));
 }
 
 QByteArray DrawingSvg(const TTeachingAids *aids)
@@ -126,6 +156,11 @@ QByteArray DrawingSvg(const TTeachingAids *aids)
     if (view.explain) {
         svg.BeginGroup(QStringLiteral("explain"));
         DrawExplanation(canvas, view, explanation);
+        svg.EndGroup();
+    }
+    if (const TLegend legend = LegendOf(view, explanation.readout); !legend.box.isEmpty()) {
+        svg.BeginGroup(QStringLiteral("legend"));
+        DrawLegend(canvas, view, legend);
         svg.EndGroup();
     }
     return svg.Finish();

@@ -13,10 +13,12 @@ class TTeachingAids;
 // or one never set up, gives a path with no points and a drawing of the white plane alone.
 
 // The pen's path since the plane was last cleared as CSV: a header `point,x,y`, then one row a point in
-// world units, each number in the shortest form that reads back as the same double.
-QByteArray PenPathCsv();
+// world units, each number in the shortest form that reads back as the same double. With
+// traces kept side by side, every traced scene's path: a header `scene,R,L,P,point,x,y`, each
+// row saying its scene, numbered from 1 as the legend lists them, and that scene's R, L, P.
+QByteArray PenPathCsv(const TTeachingAids *aids = nullptr);
 
-QString WriteCsv(const QString &path);
+QString WriteCsv(const QString &path, const TTeachingAids *aids = nullptr);
 
 // The circle, the frames left standing, the frame drawn last and the pen's path as one
 // polyline, in the pixel coordinates of the picture as the plane shows it (the world mapping

@@ -6,6 +6,8 @@
 
 #include "WorldMapping.h"
 
+#include <QColor>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 
@@ -20,8 +22,15 @@ struct TAidScene
     QPointF lineStart;         // the segment's first end A and second end B, as drawn
     QPointF lineEnd;
     QPointF pen;               // the pen of the frame drawn last
-    double turn = 0;           // φ, the angle turned so far in this roll
-    double rolled = 0;         // the arc rolled so far in this roll, R·φ
+    double turn = 0;           // φ, the angle turned since the set-up, over every roll
+    double rolled = 0;         // the arc rolled since the set-up, R·φ
+};
+
+// A kept trace, as the legend names it.
+struct TLegendEntry
+{
+    QColor colour;
+    double radius = 0, halfLength = 0, penFactor = 0;
 };
 
 struct TAidView
@@ -38,6 +47,14 @@ struct TAidView
     bool axes = false;         // axes and grid
     bool explain = false;      // the rolling explained: contact, equal lengths, readout
     TAidScene scene;
+    // Traces kept side by side, each in its colour, and points of the figure the legend keeps
+    // off, as fractions of the picture's width and height; no entries, no legend.
+    QList<TLegendEntry> legend;
+    QList<QPointF> figure;
+    QPointF OnShown(QPointF fraction) const
+    {
+        return shown.topLeft() + QPointF(fraction.x() * shown.width(), fraction.y() * shown.height());
+    }
 
     // Whether the world maps onto a picture at all.
     bool Mapped() const

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QEvent>
 
+#include <cmath>
+
 TTeachingAids *AttachTeachingAids(TControl_Panel &panel)
 {
     return new TTeachingAids(panel);
@@ -37,9 +39,18 @@ TTeachingAids::TTeachingAids(TControl_Panel &panel)
 
     connect(&panel, &TControl_Panel::FrameDrawn, this, &TTeachingAids::FollowScene);
     connect(&panel, &TControl_Panel::SettingEnded, this, &TTeachingAids::FollowScene);
-    connect(&panel, &TControl_Panel::SceneSetUp, this, [this] { Kept.SetUp(Draw2D->Mapping()); });
-    connect(&panel, &TControl_Panel::FigureKeeping, this, [this] { Kept.Keep(); });
-    connect(&panel, &TControl_Panel::FigureCleared, this, [this] { Kept.Clear(); });
+    connect(&panel, &TControl_Panel::SceneSetUp, this, [this] {
+        Kept.SetUp(Draw2D->Mapping());
+        FollowKept();
+    });
+    connect(&panel, &TControl_Panel::FigureKeeping, this, [this] {
+        Kept.Keep();
+        FollowKept();
+    });
+    connect(&panel, &TControl_Panel::FigureCleared, this, [this] {
+        Kept.Clear();
+        FollowKept();
+    });
 }
 
 bool TTeachingAids::KeepingTraces() const { return Panel.KeepDrawn; }
@@ -61,7 +72,7 @@ void TTeachingAids::ShowOverlay()
 {
     if (!Draw2D)
         return;
-    if ((Axes || Explain) && !Held)
+    if ((Axes || Explain || !Legend.isEmpty()) && !Held)
         Draw2D->SetOverlay([this](QPainter &painter, const QRectF &picture) { DrawAids(painter, ViewAt(picture), AxesCache); });
     else
         Draw2D->SetOverlay(nullptr);
@@ -70,6 +81,64 @@ void TTeachingAids::ShowOverlay()
     Painted.clear();
     Last = TAidView();
     FollowScene();
+}
+
+namespace {
+
+constexpr int LegendPointsAScene = 400;   // enough to tell a crowded corner from a free one
+
+// Points of a scene's circle and trace as fractions of the bitmap, drawn with mapping.
+void AddFigure(QList<QPointF> &figure, const TWorldMapping &mapping, const TKeptScene &scene, QSizeF bitmap)
+{
+    const auto add = [&](double x, double y) {
+        const QPointF p = mapping(x, y);
+        figure << QPointF((p.x() + 0.5) / bitmap.width(), (p.y() + 0.5) / bitmap.height());
+    };
+    if (scene.circle)
+        for (int i = 0; i < 64; ++i)
+            add(scene.circle->Centre.x + scene.circle->Radius * std::cos(i * 0.09817477042468103),
+                scene.circle->Centre.y + scene.circle->Radius * std::sin(i * 0.09817477042468103));
+    const std::size_t stride = scene.path.size() / LegendPointsAScene + 1;
+    for (std::size_t i = 0; i < scene.path.size(); i += stride)
+        add(scene.path[i].x, scene.path[i].y);
+}
+
+} // namespace
+
+void TTeachingAids::FollowKept()
+{
+    const bool had = !Legend.isEmpty();
+    Legend.clear();
+    Figure.clear();
+    if (!Draw2D)
+        return;
+    const QSizeF bitmap = Draw2D->Bitmap().size();
+    for (const TKeptScene &kept : Kept.Scenes()) {
+        // A scene that drew no trace has no colour of its own to tell.
+        if (kept.path.size() > 1)
+            Legend << TLegendEntry{QColor(kept.trace.R, kept.trace.G, kept.trace.B), kept.radius, kept.abscLength,
+                                   kept.penFactor};
+        if (!bitmap.isEmpty())
+            AddFigure(Figure, kept.mapping, kept, bitmap);
+    }
+    // With a trace kept, the scene now drawing is named too, in the colour it draws in. Its
+    // trace is yet to come: the legend keeps off where its first roll will draw it, the
+    // involute's pen at each angle up to 2L/R, so that it stays put as the roll goes on.
+    if (!Legend.isEmpty() && Centre.w == 1) {
+        Legend << TLegendEntry{QColor(TraceRGB.R, TraceRGB.G, TraceRGB.B), Radius, AbscLength, PenFactor};
+        TKeptScene now{Radius, PenFactor, AbscLength, TraceRGB, Draw2D->Mapping(), TCircleDrawn{Centre, Radius, TRGB{}}, {}, {}};
+        const double R = Radius, d = PenFactor * Radius, last = (2 * AbscLength + 0.16) / Radius;
+        if (R > 0 && AbscLength > 0 && std::isfinite(last))
+            for (int i = 0; i <= LegendPointsAScene; ++i) {
+                const double phi = last * i / LegendPointsAScene;
+                now.path.push_back(THomPoint{(R + d) * std::cos(phi) + R * phi * std::sin(phi),
+                                             (R + d) * std::sin(phi) - R * phi * std::cos(phi), 1});
+            }
+        if (!bitmap.isEmpty())
+            AddFigure(Figure, Draw2D->Mapping(), now, bitmap);
+    }
+    if (had || !Legend.isEmpty())
+        ShowOverlay();
 }
 
 namespace {
@@ -83,9 +152,9 @@ TAidScene SceneNow()
     s.lineStart = QPointF(LineStart.x, LineStart.y);
     s.lineEnd = QPointF(LineEnd.x, LineEnd.y);
     s.pen = QPointF(CurPen.x, CurPen.y);
-    // Set up afresh, the segment has turned nothing yet, whatever the roll before left behind.
-    s.turn = RolledSinceSetUp() ? TurnAngle : 0;
-    s.rolled = RolledSinceSetUp() ? Rolled : 0;
+    // The angle the pen shown belongs to: counted from the set-up, across rolls.
+    s.turn = TurnSinceSetUp();
+    s.rolled = Radius * s.turn;
     return s;
 }
 
@@ -106,6 +175,8 @@ TAidView TTeachingAids::MappedView(const QRectF &shown, double unit, QPointF ori
         return v;
     v.world = Draw2D->ShownMapping();
     v.scene = SceneNow();
+    v.legend = Legend;
+    v.figure = Figure;
     return v;
 }
 
@@ -143,7 +214,10 @@ void TTeachingAids::FollowScene()
         return;
     // Where it was, and where it is now.
     const TExplanation explanation = ExplanationOf(view);
-    const QList<QRectF> areas = ExplanationAreas(view, explanation);
+    QList<QRectF> areas = ExplanationAreas(view, explanation);
+    // The legend keeps clear of the readout, and moves with it.
+    if (const QRectF legend = LegendOf(view, explanation.readout).box; !legend.isEmpty())
+        areas << legend.adjusted(-2, -2, 2, 2);
     for (const QRectF &area : Painted + areas)
         Draw2D->MarkOverlay(area);
     Painted = areas;

@@ -56,6 +56,8 @@ protected:
 
 private:
     void ShowOverlay();
+    // The legend of the traces kept, after the kept scenes or the scene set up have changed.
+    void FollowKept();
     TAidView MappedView(const QRectF &shown, double unit, QPointF origin) const;
 
     TControl_Panel &Panel;
@@ -67,6 +69,8 @@ private:
     TAidView Last;                      // the view the aids were last marked for
     TAxesLayoutCache AxesCache;
     TKeptScenes Kept;
+    QList<TLegendEntry> Legend;
+    QList<QPointF> Figure;
 };
 
 // Adds the aids to the panel's plane: their menu items, and their following of the scene.

@@ -8,4 +8,5 @@ void DrawAids(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes)
         DrawAxes(canvas, view, axes.For(view, explanation.readout));
     if (view.explain)
         DrawExplanation(canvas, view, explanation);
+    DrawLegend(canvas, view, LegendOf(view, explanation.readout));
 }

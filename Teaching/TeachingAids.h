@@ -7,6 +7,7 @@
 #include "AidView.h"
 #include "Axes.h"
 #include "Explain.h"
+#include "Legend.h"
 
 class QPainter;
 

@@ -26,11 +26,13 @@
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -189,6 +191,74 @@ QString TraceOnPath(const QImage &image, QRgb colour, double R, double d, const 
 
 QRgb TraceColour(int i) { return KeptTraceColour(i).rgb(); }
 
+// WCAG 2's contrast ratio of two colours: their relative luminances, of linear sRGB.
+double LinearChannel(int c)
+{
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double Luminance(const QColor &c)
+{
+    return 0.2126 * LinearChannel(c.red()) + 0.7152 * LinearChannel(c.green()) + 0.0722 * LinearChannel(c.blue());
+}
+double Contrast(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A colour as seen with full protanopia, deuteranopia or tritanopia (Machado, Oliveira and
+// Fernandes 2009, severity 1, on linear sRGB), then in CIE L*a*b* (D65), where a distance
+// of some 10 or more is a difference plainly seen.
+using TVision = std::array<std::array<double, 3>, 3>;
+const TVision Protan{{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+const TVision Deutan{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+const TVision Tritan{{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
+const TVision Normal{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+std::array<double, 3> SeenLab(const QColor &c, const TVision &m)
+{
+    const double lin[3] = {LinearChannel(c.red()), LinearChannel(c.green()), LinearChannel(c.blue())};
+    double rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
+    const double X = (0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2]) / 0.95047;
+    const double Y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    const double Z = (0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2]) / 1.08883;
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+}
+double SeenApart(const QColor &a, const QColor &b, const TVision &m)
+{
+    const auto p = SeenLab(a, m), q = SeenLab(b, m);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+// The rows of a CSV, split at commas, the header first.
+QList<QList<QByteArray>> CsvRows(const QByteArray &csv)
+{
+    QList<QList<QByteArray>> rows;
+    for (const QByteArray &line : csv.split('\n'))
+        if (!line.isEmpty())
+            rows << line.split(',');
+    return rows;
+}
+
+// How many pixels of a rectangle of an image are within 24 of a colour in every channel.
+int PixelsNear(const QImage &image, const QRect &rect, QColor colour)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (!image.rect().contains(x, y))
+                continue;
+            const QRgb c = image.pixel(x, y);
+            n += std::abs(qRed(c) - colour.red()) <= 24 && std::abs(qGreen(c) - colour.green()) <= 24
+                && std::abs(qBlue(c) - colour.blue()) <= 24;
+        }
+    return n;
+}
+
 } // namespace
 
 class TestAids : public QObject, public TPanelFixture
@@ -306,6 +376,91 @@ private slots:
         // Set up again, nothing has turned yet.
         Setting();
         QCOMPARE(NumbersIn(ReadoutLines(ViewNow(aids).scene).join(QLatin1Char(' '))), (QList<double>{0, 0, 0, 3, 0}));
+    }
+
+    // After one, two and three rolls the readout gives the angle the pen shown belongs to,
+    // counted from "Setting" across the rolls, with its whole turns past the first, and the
+    // pen at pen(φ) of the closed form. The highlighted piece runs from the segment's first
+    // end along its line to the contact point, R·φ long; past the segment's end it is dashed.
+    // A roll takes the steps of π/20 until it has rolled more than 2L.
+    void readoutAfterRolls_data()
+    {
+        QTest::addColumn<double>("R");
+        QTest::addColumn<double>("L");
+        QTest::addColumn<int>("rolls");
+        for (int rolls = 1; rolls <= 3; ++rolls) {
+            QTest::addRow("R 3, L 9.42, %d", rolls) << 3.0 << 9.42 << rolls;
+            QTest::addRow("R 2.5, L 5, %d", rolls) << 2.5 << 5.0 << rolls;
+        }
+    }
+    void readoutAfterRolls()
+    {
+        QFETCH(double, R);
+        QFETCH(double, L);
+        QFETCH(int, rolls);
+        panel->EditR0->setText(QString::number(R));
+        panel->EditDelka->setText(QString::number(L));
+        aids->ExplainAction->setChecked(true);
+        Setting();
+        for (int i = 0; i < rolls; ++i)
+            RollByHand(panel, [](int) {});
+        QVERIFY(reports.isEmpty());
+
+        const double step = Pi / 20;
+        const double phi = rolls * (std::floor(2 * L / step) + 1) * step / R;
+        const QPointF pen = PenAt(R, 0, phi);
+        const TAidView view = ViewNow(aids);
+        const QStringList lines = ReadoutLines(view.scene);
+        const QList<double> n = NumbersIn(lines.join(QLatin1Char(' ')));
+        const double degrees = std::round(phi * 1800 / Pi) / 10;
+        const int whole = degrees > 360 ? int(degrees / 360) : 0;   // past a full turn
+        QCOMPARE(n.size(), whole > 0 ? 7 : 5);
+        QVERIFY2(Printed(n[0], phi * 180 / Pi, 1), qPrintable(lines[0]));
+        if (whole > 0) {
+            QVERIFY2(lines[0].contains(QStringLiteral("%1 %2 + ").arg(whole).arg(whole == 1 ? "turn" : "turns")),
+                     qPrintable(lines[0]));
+            QCOMPARE(n[1], double(whole));
+            QVERIFY2(Printed(n[2], phi * 180 / Pi - 360 * whole, 1), qPrintable(lines[0]));
+        }
+        const qsizetype k = n.size() - 4;
+        QVERIFY2(Printed(n[k], phi, 3), qPrintable(lines[0]));
+        QVERIFY2(Printed(n[k + 1], R * phi, 3), qPrintable(lines[1]));
+        QVERIFY2(Printed(n[k + 2], pen.x(), 3) && Printed(n[k + 3], pen.y(), 3), qPrintable(lines[2]));
+        QCOMPARE(NumbersIn(ReadoutSpoken(view.scene)), n);
+
+        // The highlighted piece: from the first end, on the segment up to its second end, then
+        // dashed to the contact point; in all R·φ long.
+        const TExplanation e = ExplanationOf(view);
+        const double ppu = view.PixelsPerUnitX();
+        const QPointF a = view.Map(view.scene.lineStart), contact = view.Map(QPointF(R * std::cos(phi), R * std::sin(phi)));
+        QVERIFY(QLineF(e.piece.p1(), a).length() < 1e-6 * ppu);
+        QVERIFY(QLineF(e.beyond.isNull() ? e.piece.p2() : e.beyond.p2(), contact).length() < 1e-6 * ppu);
+        QVERIFY(std::abs(e.piece.length() + e.beyond.length() - R * phi * ppu) < 1e-6 * ppu);
+        QVERIFY(std::abs(e.piece.length() - std::min(R * phi, 2 * L) * ppu) < 1e-6 * ppu);
+        QCOMPARE(e.beyond.isNull(), R * phi <= 2 * L);
+
+        // From the second roll on, the dashes show in the window between the segment's end and
+        // the contact point: runs of the highlight with gaps between them.
+        if (rolls < 2)
+            return;
+        const QImage shown = Shown(Draw2D);
+        const QRectF readout = ReadoutBox(view);
+        int dashes = 0, gaps = 0;
+        bool inDash = false;
+        const QLineF part = e.beyondShown;
+        for (int i = 0; i <= int(part.length()); ++i) {
+            const QPointF p = part.pointAt(i / part.length());
+            const QPoint w = OnWindow(p).toPoint();
+            if (readout.contains(p) || !view.shown.contains(p) || !shown.rect().contains(w))
+                continue;
+            const QRgb c = shown.pixel(w);
+            const bool highlight = std::abs(qRed(c) - qRed(HighlightRgb)) <= 40 && std::abs(qGreen(c) - qGreen(HighlightRgb)) <= 40
+                && std::abs(qBlue(c) - qBlue(HighlightRgb)) <= 40;
+            if (highlight != inDash)
+                ++(highlight ? dashes : gaps);
+            inDash = highlight;
+        }
+        QVERIFY2(dashes >= 5 && gaps >= 4, qPrintable(QStringLiteral("%1 dashes, %2 gaps").arg(dashes).arg(gaps)));
     }
 
     // The highlighted arc and piece of segment are equally long on the window's pixels, and as
@@ -838,8 +993,10 @@ private slots:
             RollByHand(panel, [](int) {});
         }
         QVERIFY(reports.isEmpty());
-        const QImage shown = Shown(Draw2D);
-        QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
+        // The window shows the bitmap with the legend over it.
+        const QImage window = Shown(Draw2D);
+        QCOMPARE(Mismatch(window, Draw2D->PictureTaken()), QString());
+        const QImage shown = Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32);
         // Each trace lies on its closed form, and shows whole but where a later one is drawn
         // over it: near their ends the three run close together.
         for (int i = 0; i < 3; ++i) {
@@ -871,7 +1028,7 @@ private slots:
 
         // Off: nothing changes until "Setting", which clears as always, back to dark green.
         aids->KeepTracesAction->setChecked(false);
-        QCOMPARE(Mismatch(Shown(Draw2D), shown), QString());
+        QCOMPARE(Mismatch(Shown(Draw2D), window), QString());
         Setting();
         RollByHand(panel, [](int) {});
         const QImage cleared = Shown(Draw2D);
@@ -879,6 +1036,91 @@ private slots:
         QVERIFY(TraceOnPath(cleared, TraceColour(1), 3, 0).startsWith(QStringLiteral("only 0 pixels")));
         QVERIFY(TraceOnPath(cleared, TraceColour(2), 3, 0).startsWith(QStringLiteral("only 0 pixels")));
         QVERIFY(aids->KeptScenes().empty());
+    }
+
+    // The kept traces' palette: the plane's dark green first, every colour at least 3:1
+    // against white, and the colours apart from each other, and from the circle's red, the
+    // segment's green and the highlight's blue, for each kind of colour vision.
+    void tracePalette()
+    {
+        QCOMPARE(KeptTraceColour(0), QColor(0, 100, 0));
+        QVERIFY(KeptTraceColours() >= 4);
+        const QColor others[] = {QColor(255, 0, 0), QColor(0, 200, 0), AidStyle::Highlight()};
+        for (int i = 0; i < KeptTraceColours(); ++i) {
+            const QColor c = KeptTraceColour(i);
+            QVERIFY2(Contrast(c, Qt::white) >= 3, qPrintable(QStringLiteral("%1: %2:1").arg(c.name()).arg(Contrast(c, Qt::white))));
+            for (const TVision &vision : {Normal, Protan, Deutan, Tritan}) {
+                for (int j = i + 1; j < KeptTraceColours(); ++j)
+                    QVERIFY2(SeenApart(c, KeptTraceColour(j), vision) >= 15,
+                             qPrintable(c.name() + QLatin1Char(' ') + KeptTraceColour(j).name()));
+                // The design's own dark green and red are what they are.
+                for (const QColor &other : others)
+                    QVERIFY2(i == 0 || SeenApart(c, other, vision) >= 15, qPrintable(c.name() + QLatin1Char(' ') + other.name()));
+            }
+        }
+    }
+
+    // Keeping traces turned on after a roll: the trace drawn before stays dark green and the
+    // next takes the palette's next colour. The legend names both, each in its colour with its
+    // R, L and P, in a corner of the window and of the copy, clear of the readout; the CSV
+    // holds both paths, each row with its scene, every point on its scene's closed form.
+    void legendAndCsvOfKeptScenes()
+    {
+        aids->ExplainAction->setChecked(true);
+        Setting();
+        RollByHand(panel, [](int) {});
+        aids->KeepTracesAction->setChecked(true);
+        panel->EditP->setText(QStringLiteral("1"));
+        Setting();
+        RollByHand(panel, [](int) {});
+        QVERIFY(reports.isEmpty());
+
+        const TAidView view = ViewNow(aids);
+        QCOMPARE(view.legend.size(), 2);
+        QCOMPARE(view.legend[0].colour, QColor(0, 100, 0));
+        QCOMPARE(view.legend[1].colour, KeptTraceColour(1));
+        QCOMPARE(LegendText(view.legend[0]), QStringLiteral("R = 3, L = 9.42, P = 0"));
+        QCOMPARE(LegendText(view.legend[1]), QStringLiteral("R = 3, L = 9.42, P = 1"));
+        const QImage shown = Shown(Draw2D);
+        const QImage bitmap = Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(TraceOnPath(bitmap, TraceColour(0), 3, 0, {TraceColour(1)}), QString());
+        QCOMPARE(TraceOnPath(bitmap, TraceColour(1), 3, 3), QString());
+
+        const QRectF readout = ReadoutBox(view);
+        const TLegend legend = LegendOf(view, readout);
+        QVERIFY(!legend.box.isEmpty() && !legend.box.intersects(readout));
+        QVERIFY(view.shown.contains(legend.box));
+        // In a corner: against two of the picture's sides.
+        const double m = 8 * view.Scale() + 0.5;
+        QVERIFY(std::abs(legend.box.left() - view.shown.left()) <= m || std::abs(view.shown.right() - legend.box.right()) <= m);
+        QVERIFY(std::abs(legend.box.top() - view.shown.top()) <= m || std::abs(view.shown.bottom() - legend.box.bottom()) <= m);
+        const QRect onWindow = legend.box.translated(OnWindow(QPointF(0, 0))).toAlignedRect();
+        const QImage copy = Draw2D->PictureTaken();
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(PixelsNear(shown, onWindow, view.legend[i].colour) >= 20, qPrintable(QString::number(i)));
+            QVERIFY2(PixelsNear(copy, legend.box.toAlignedRect(), view.legend[i].colour) >= 20, qPrintable(QString::number(i)));
+        }
+        // The SVG has it as a group of its own.
+        QVERIFY(DrawingSvg(aids).contains("<g id=\"legend\">"));
+
+        const QList<QList<QByteArray>> rows = CsvRows(PenPathCsv(aids));
+        QCOMPARE(rows.value(0), (QList<QByteArray>{"scene", "R", "L", "P", "point", "x", "y"}));
+        int counts[2] = {0, 0};
+        for (qsizetype r = 1; r < rows.size(); ++r) {
+            const QList<QByteArray> &row = rows[r];
+            QCOMPARE(row.size(), 7);
+            const int scene = row[0].toInt();
+            QVERIFY(scene == 1 || scene == 2);
+            QCOMPARE(row[1], QByteArray("3"));
+            QCOMPARE(row[2], QByteArray("9.42"));
+            QCOMPARE(row[3], scene == 1 ? QByteArray("0") : QByteArray("1"));
+            const QPointF pen = PenAt(3, 3 * row[3].toDouble(), row[4].toInt() * (Pi / 20) / 3);
+            QVERIFY2(std::abs(row[5].toDouble() - pen.x()) < 1e-9 && std::abs(row[6].toDouble() - pen.y()) < 1e-9,
+                     rows[r].join(',').constData());
+            QCOMPARE(row[4].toInt(), counts[scene - 1]++);
+        }
+        QCOMPARE(counts[0], 121);
+        QCOMPARE(counts[1], 121);
     }
 
     // Traces kept side by side at any size the plane is shown: the picture drawn along the
@@ -916,7 +1158,8 @@ private slots:
 
         const QImage along = Draw2D->ShownPicture().copy();
         QCOMPARE(along.size(), QSize(to, to));
-        QTRY_COMPARE(Mismatch(Shown(Draw2D).copy(Draw2D->PictureRect()), along), QString());
+        // The window shows it with the legend over it.
+        QTRY_COMPARE(Mismatch(Shown(Draw2D).copy(Draw2D->PictureRect()), Draw2D->PictureTaken()), QString());
         showAt(to - 50);
         showAt(to);
         QCOMPARE(Mismatch(Draw2D->ShownPicture().convertToFormat(QImage::Format_RGB32), along), QString());
@@ -975,6 +1218,57 @@ private slots:
         QVERIFY(values.constLast().contains(QStringLiteral("360.0 degrees")));
     }
 
+    // The GIF carries the aids asked for, frame by frame, and its last picture is the PNG's,
+    // each pixel the palette's nearest to the PNG's colour; the GIF without them differs.
+    void gifCarriesTheAids()
+    {
+        const QString gifPath = Path(QStringLiteral("aids.gif")), pngPath = Path(QStringLiteral("aids.png"));
+        QCOMPARE(Run({QStringLiteral("--axes"), QStringLiteral("--explain"), QStringLiteral("--keep-traces"),
+                      QStringLiteral("-P"), QStringLiteral("0"), QStringLiteral("-P"), QStringLiteral("1"),
+                      QStringLiteral("--png"), pngPath, QStringLiteral("--gif"), gifPath}),
+                 0);
+        QCOMPARE(Run({QStringLiteral("--keep-traces"), QStringLiteral("-P"), QStringLiteral("0"), QStringLiteral("-P"),
+                      QStringLiteral("1"), QStringLiteral("--gif"), Path(QStringLiteral("plain.gif"))}),
+                 0);
+        QFile plain(Path(QStringLiteral("plain.gif"))), withAids(gifPath);
+        QVERIFY(plain.open(QIODevice::ReadOnly) && withAids.open(QIODevice::ReadOnly));
+        QVERIFY(plain.readAll() != withAids.readAll());
+
+        const QImage png = QImage(pngPath).convertToFormat(QImage::Format_RGB32);
+        QImageReader reader(gifPath, "gif");
+        QImage frame;
+        int frames = 0, explained = 0;
+        while (reader.read(&frame)) {
+            ++frames;
+            // The highlight of the explanation shows in every frame once the roll has begun.
+            explained += PixelsNear(frame.convertToFormat(QImage::Format_RGB32), frame.rect(), AidStyle::Highlight()) > 20;
+        }
+        QVERIFY(frames > 240);
+        QVERIFY2(explained >= frames - 2, qPrintable(QStringLiteral("%1 of %2").arg(explained).arg(frames)));
+        const QImage last = frame.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(last.size(), png.size());
+        const QList<QRgb> palette = GifColours(true, true);
+        const auto distance = [](QRgb a, QRgb b) {
+            const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
+            return dr * dr + dg * dg + db * db;
+        };
+        int inexact = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x) {
+                const QRgb want = png.pixel(x, y) | 0xff000000, got = last.pixel(x, y) | 0xff000000;
+                int nearest = INT_MAX;
+                for (QRgb c : palette)
+                    nearest = std::min(nearest, distance(c | 0xff000000, want));
+                inexact += nearest > 0;
+                QVERIFY2(palette.contains(got & 0xffffff) || palette.contains(got),
+                         qPrintable(QStringLiteral("(%1, %2) not a palette colour").arg(x).arg(y)));
+                QVERIFY2(distance(got, want) == nearest,
+                         qPrintable(QStringLiteral("(%1, %2): %3 for %4").arg(x).arg(y).arg(got, 0, 16).arg(want, 0, 16)));
+            }
+        // The aids' antialiased edges: a small part of the picture.
+        QVERIFY2(inexact < png.width() * png.height() / 20, qPrintable(QString::number(inexact)));
+    }
+
     // The command line: --axes, --explain and --keep-traces turn the aids on; keeping traces,
     // -P given three times makes three traces in the rendered picture, the SVG and the GIF.
     void commandLineOptions()
@@ -1003,11 +1297,28 @@ private slots:
                       QStringLiteral("0.5"), QStringLiteral("-P"), QStringLiteral("1"), QStringLiteral("--png"), Path(QStringLiteral("k.png")),
                       QStringLiteral("--svg"), Path(QStringLiteral("k.svg")), QStringLiteral("--gif"), Path(QStringLiteral("k.gif"))}),
                  0);
-        const QImage png(Path(QStringLiteral("k.png")));
+        // The legend's box, where the same scenes put it here, is left out of the traces'
+        // pixels: its swatches are in their colours.
+        const TCommandLine same = ParseCommandLine({QStringLiteral("involute"), QStringLiteral("--keep-traces"),
+                                                    QStringLiteral("-P"), QStringLiteral("0"), QStringLiteral("-P"),
+                                                    QStringLiteral("0.5"), QStringLiteral("-P"), QStringLiteral("1")});
+        panel->EditR0->setText(QStringLiteral("3"));   // as the program starts
+        QCOMPARE(FillPanel(*panel, *aids, same), QString());
+        QCOMPARE(RenderHeadless(*panel, aids, same.job), 0);
+        const QRect legend = LegendOf(aids->ViewOfPixels(), QRectF()).box.toAlignedRect().adjusted(-2, -2, 2, 2);
+        QVERIFY(!legend.isEmpty());
+        QImage png(Path(QStringLiteral("k.png")));
+        png = png.convertToFormat(QImage::Format_RGB32);
         QImageReader gif(Path(QStringLiteral("k.gif")), "gif");
         QImage lastFrame;
         for (int i = 0; i < gif.imageCount(); ++i)
             QVERIFY(gif.read(&lastFrame));
+        lastFrame = lastFrame.convertToFormat(QImage::Format_RGB32);
+        QVERIFY(PixelsNear(png, legend, KeptTraceColour(2)) > 20 && PixelsNear(lastFrame, legend, KeptTraceColour(2)) > 20);
+        for (QImage *image : {&png, &lastFrame}) {
+            QPainter blank(image);
+            blank.fillRect(legend, Qt::white);
+        }
         QFile svg(Path(QStringLiteral("k.svg")));
         QVERIFY(svg.open(QIODevice::ReadOnly));
         const QByteArray drawing = svg.readAll();
@@ -1020,7 +1331,8 @@ private slots:
             QCOMPARE(TraceOnPath(lastFrame.convertToFormat(QImage::Format_RGB32), TraceColour(i), 3, 3 * Ps[i], later), QString());
             QVERIFY(drawing.contains("stroke=\"" + KeptTraceColour(i).name().toLatin1() + "\""));
         }
-        QVERIFY(!drawing.contains("<g id="));
+        QVERIFY(drawing.contains("<g id=\"legend\">") && !drawing.contains("<g id=\"axes\">")
+                && !drawing.contains("<g id=\"explain\">"));
 
         QCOMPARE(Run({QStringLiteral("--axes"), QStringLiteral("--explain"), QStringLiteral("--png"), Path(QStringLiteral("a.png")),
                       QStringLiteral("--svg"), Path(QStringLiteral("a.svg")), QStringLiteral("--csv"), Path(QStringLiteral("a.csv"))}),
