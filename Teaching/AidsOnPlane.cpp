@@ -214,6 +214,11 @@ void TTeachingAids::FollowScene()
         return;
     // Where it was, and where it is now.
     const TExplanation explanation = ExplanationOf(view);
+    // The axes keep clear of the readout: a readout that moves or changes its width (past a
+    // full turn it says the turns) changes where their numbers go.
+    if (Axes && explanation.readout != ReadoutShown)
+        Draw2D->MarkOverlay(view.shown);
+    ReadoutShown = explanation.readout;
     QList<QRectF> areas = ExplanationAreas(view, explanation);
     // The legend keeps clear of the readout, and moves with it.
     if (const QRectF legend = LegendOf(view, explanation.readout).box; !legend.isEmpty())
