@@ -54,10 +54,17 @@ void TTeachingAids::ShowOverlay()
 {
     if (!Draw2D)
         return;
-    if (Axes || Explain)
-        Draw2D->SetOverlay([this](QPainter &painter, const QRectF &picture) { DrawAids(painter, ViewAt(picture), AxesCache); });
+    // The axes lie under the figure, drawn once per size and mapping; the explanation, which
+    // moves with the segment, over it.
+    if (Axes)
+        Draw2D->SetUnderlay([this](QPainter &painter, const QRectF &picture) { DrawAidsUnder(painter, ViewAt(picture), AxesCache); });
+    else
+        Draw2D->SetUnderlay(nullptr);
+    if (Explain)
+        Draw2D->SetOverlay([this](QPainter &painter, const QRectF &picture) { DrawAidsOver(painter, ViewAt(picture)); });
     else
         Draw2D->SetOverlay(nullptr);
+    KeptClear = QRectF();
     if (Readout && !Explain)
         Readout->hide();
     Painted.clear();
@@ -130,7 +137,18 @@ void TTeachingAids::FollowScene()
         || view.explain != Last.explain) {
         Last = view;
         Painted.clear();
+        KeptClear = AxesKeepClear(view);
+        if (Axes)
+            Draw2D->RefreshUnderlay();
         Draw2D->MarkOverlay(view.shown);
+    }
+    // The axes move their numbers out of the readout's way.
+    if (Axes && Explain) {
+        const QRectF clear = AxesKeepClear(view);
+        if (clear != KeptClear) {
+            KeptClear = clear;
+            Draw2D->RefreshUnderlay();
+        }
     }
     if (!Explain)
         return;

@@ -60,6 +60,7 @@ private:
     QList<QRectF> Painted;              // what the explanation covered when last marked
     TAidView Last;                      // the view the aids were last marked for
     TAxesLayoutCache AxesCache;
+    QRectF KeptClear;                   // where the axes last kept clear of the readout
     TKeptScenes Kept;
 };
 

@@ -1,11 +1,35 @@
 #include "TeachingAids.h"
 
-void DrawAids(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes)
+#include <cmath>
+
+QRectF AxesKeepClear(const TAidView &view)
 {
+    if (!view.explain)
+        return QRectF();
+    const QRectF readout = ExplanationOf(view).readout;
+    if (readout.isEmpty())
+        return readout;
+    const double step = 48 * view.Scale();
+    QRectF box = readout;
+    box.setWidth(std::ceil(readout.width() / step) * step);
+    // Grown away from the picture's edge it sits against.
+    if (readout.center().x() > view.shown.center().x())
+        box.moveRight(readout.right());
+    return box;
+}
+
+void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes)
+{
+    if (!view.axes)
+        return;
     TPainterCanvas canvas(painter, view.shown);
-    const TExplanation explanation = view.explain ? ExplanationOf(view) : TExplanation();
-    if (view.axes)
-        DrawAxes(canvas, view, axes.For(view, explanation.readout));
-    if (view.explain)
-        DrawExplanation(canvas, view, explanation);
+    DrawAxes(canvas, view, axes.For(view, AxesKeepClear(view)));
+}
+
+void DrawAidsOver(QPainter &painter, const TAidView &view)
+{
+    if (!view.explain)
+        return;
+    TPainterCanvas canvas(painter, view.shown);
+    DrawExplanation(canvas, view, ExplanationOf(view));
 }
