@@ -51,8 +51,14 @@ void TImage::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     for (const QRect &rect : event->region()) {
         const QRect dirty = rect & picture.rect();
-        if (Underlay)
-            painter.drawImage(dirty.topLeft(), PictureOverLayer(picture, UnderlayLayer(picture.size()), Background, dirty));
+        if (Underlay && !dirty.isEmpty()) {
+            // Into one buffer kept between paints: a fresh one would cost its memory's first
+            // touch at every paint.
+            if (Scratch.width() < dirty.width() || Scratch.height() < dirty.height())
+                Scratch = QImage(Scratch.size().expandedTo(dirty.size()), QImage::Format_RGB32);
+            PictureOverLayer(picture, UnderlayLayer(picture.size()), Background, dirty, Scratch);
+            painter.drawImage(dirty.topLeft(), Scratch, QRect(QPoint(0, 0), dirty.size()));
+        }
         else
             painter.drawImage(dirty, picture, dirty);
         // Anything beyond the picture, for a moment while the control is being resized.

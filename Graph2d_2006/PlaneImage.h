@@ -40,4 +40,5 @@ protected:
 private:
     const QImage *View = nullptr;
     QImage Layer;
+    QImage Scratch;   // the picture over the layer, for one paint's rectangle
 };

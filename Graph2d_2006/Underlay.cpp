@@ -2,10 +2,15 @@
 
 QImage PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area)
 {
-    const QRect r = area & picture.rect() & layer.rect();
     QImage out(area.size(), QImage::Format_RGB32);
-    if (out.isNull())
-        return out;
+    if (!out.isNull())
+        PictureOverLayer(picture, layer, background, area, out);
+    return out;
+}
+
+void PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area, QImage &out)
+{
+    const QRect r = area & picture.rect() & layer.rect();
     if (r != area)
         out.fill(background);
     const QPoint at = r.topLeft() - area.topLeft();
@@ -29,5 +34,4 @@ QImage PictureOverLayer(const QImage &picture, const QImage &layer, QRgb backgro
             }
         }
     }
-    return out;
 }

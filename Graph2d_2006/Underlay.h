@@ -9,5 +9,8 @@
 // lies under the figure already painted on it.
 
 // The picture's pixels in area, where they are the background colour the layer's instead,
-// as an RGB32 image of area's size. Fast for the plane's own 24-bit pictures.
+// written to the top left of out (RGB32, at least area's size). Fast for the plane's own
+// 24-bit pictures.
+void PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area, QImage &out);
+// The same as a new image of area's size.
 QImage PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area);

@@ -142,18 +142,18 @@ void TTeachingAids::FollowScene()
             Draw2D->RefreshUnderlay();
         Draw2D->MarkOverlay(view.shown);
     }
+    if (!Explain)
+        return;
+    const TExplanation explanation = ExplanationOf(view);
     // The axes move their numbers out of the readout's way.
-    if (Axes && Explain) {
-        const QRectF clear = AxesKeepClear(view);
+    if (Axes) {
+        const QRectF clear = AxesKeepClear(view, explanation.readout);
         if (clear != KeptClear) {
             KeptClear = clear;
             Draw2D->RefreshUnderlay();
         }
     }
-    if (!Explain)
-        return;
     // Where it was, and where it is now.
-    const TExplanation explanation = ExplanationOf(view);
     const QList<QRectF> areas = ExplanationAreas(view, explanation);
     for (const QRectF &area : Painted + areas)
         Draw2D->MarkOverlay(area);

@@ -4,9 +4,11 @@
 
 QRectF AxesKeepClear(const TAidView &view)
 {
-    if (!view.explain)
-        return QRectF();
-    const QRectF readout = ExplanationOf(view).readout;
+    return view.explain ? AxesKeepClear(view, ExplanationOf(view).readout) : QRectF();
+}
+
+QRectF AxesKeepClear(const TAidView &view, const QRectF &readout)
+{
     if (readout.isEmpty())
         return readout;
     const double step = 48 * view.Scale();

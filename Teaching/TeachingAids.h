@@ -14,6 +14,8 @@ class QPainter;
 // steps, so that the axes are laid out again when the readout changes corner or grows past a
 // step, not at every frame as its numbers change. Empty when the rolling is not explained.
 QRectF AxesKeepClear(const TAidView &view);
+// The same for the readout's box as the explanation places it.
+QRectF AxesKeepClear(const TAidView &view, const QRectF &readout);
 
 // The axes and grid, if the view has them on: drawn once per size and mapping, under the figure.
 void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes);
