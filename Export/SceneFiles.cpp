@@ -126,6 +126,15 @@ QByteArray DrawingSvg(const TTeachingAids *aids)
                    QStringLiteral("A segment rolling without slipping around a circle, and its pen's trace"));
     svg.FillRect(QRectF(QPointF(-0.5, -0.5), QSizeF(size)), QColor(PlaneBackground.R, PlaneBackground.G, PlaneBackground.B));
 
+    // The axes and grid lie under the figure, as on the plane, in a group an editor can delete whole.
+    if (aids && aids->AxesShown()) {
+        const TAidView view = aids->ViewOfPixels();
+        TSvgCanvas canvas(svg);
+        svg.BeginGroup(QStringLiteral("axes"));
+        DrawAxes(canvas, view, AxesLayout(view, AxesKeepClear(view)));
+        svg.EndGroup();
+    }
+
     // Scenes kept beside this one, each as it was drawn.
     const double f = Draw2D->ShownScale();
     if (aids)
@@ -143,16 +152,10 @@ QByteArray DrawingSvg(const TTeachingAids *aids)
     DrawScene(svg, Draw2D->ShownMapping(), CircleDrawn(), PenPath(), TraceRGB, frames);
     if (!aids)
         return svg.Finish();
-    // The teaching aids shown on the plane, each in a group of its own that an editor can
-    // delete whole.
+    // The explanation shown over the plane, in a group of its own.
     const TAidView view = aids->ViewOfPixels();
     const TExplanation explanation = view.explain ? ExplanationOf(view) : TExplanation();
     TSvgCanvas canvas(svg);
-    if (view.axes) {
-        svg.BeginGroup(QStringLiteral("axes"));
-        DrawAxes(canvas, view, AxesLayout(view, explanation.readout));
-        svg.EndGroup();
-    }
     if (view.explain) {
         svg.BeginGroup(QStringLiteral("explain"));
         DrawExplanation(canvas, view, explanation);

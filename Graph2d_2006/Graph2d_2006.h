@@ -125,11 +125,16 @@ public:
     // the painter and the picture's rectangle on the painter's device. None by default.
     using TOverlay = std::function<void(QPainter &painter, const QRectF &picture)>;
     void SetOverlay(TOverlay overlay);
-    bool HasOverlay() const;
+    bool HasOverlay() const;                   // or an underlay
     QWidget *OverlayHost() const;              // the widget the overlay paints on
     QRectF OverlayRect() const;                // the picture's rectangle on that widget
     void MarkOverlay(const QRectF &area);      // repaints that part of the overlay
-    // The picture as it is copied and saved: the picture as shown, and over it the overlay,
+    // Drawing under the figure (a grid, say): painted once per size onto the background, it
+    // shows only where the picture is background, so no pixel of the figure is lost under it.
+    // Painted again after RefreshUnderlay, for when what it shows has changed.
+    void SetUnderlay(TOverlay underlay);
+    void RefreshUnderlay();
+    // The picture as it is copied and saved: the picture as shown over the underlay, and over it the overlay,
     // if there is one, drawn at the picture's size.
     QImage PictureTaken();
     // Everything on the plane now stays as it is: drawing with the pen goes around it, as it

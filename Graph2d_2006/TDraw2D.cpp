@@ -4,6 +4,7 @@
 #include "LineClip.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
+#include "Underlay.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -275,6 +276,10 @@ void TDraw2D::ClearPlane(uchar R, uchar G, uchar B)
     if (!Shown.Separate())
         NoteChange(Image1->Picture.rect());
     Background = TRGB{R, G, B};
+    if (Image1->Background != qRgb(R, G, B)) {
+        Image1->Background = qRgb(R, G, B);
+        Image1->ResetUnderlay();
+    }
     Image1->repaint();
 }
 
@@ -384,7 +389,18 @@ void TDraw2D::SetOverlay(TOverlay overlay)
     Image1->update();
 }
 
-bool TDraw2D::HasOverlay() const { return bool(Image1->Overlay); }
+void TDraw2D::SetUnderlay(TOverlay underlay)
+{
+    Image1->Underlay = std::move(underlay);
+    Image1->ResetUnderlay();
+}
+
+void TDraw2D::RefreshUnderlay()
+{
+    Image1->ResetUnderlay();
+}
+
+bool TDraw2D::HasOverlay() const { return Image1->Overlay || Image1->Underlay; }
 QWidget *TDraw2D::OverlayHost() const { return Image1; }
 QRectF TDraw2D::OverlayRect() const { return QRectF(Image1->rect()); }
 
@@ -399,9 +415,14 @@ QImage TDraw2D::PictureTaken()
 {
     // A deep copy: the pictures are drawn into in place, and their memory must never become
     // shared.
-    if (!Image1->Overlay)
+    if (!Image1->Overlay && !Image1->Underlay)
         return ShownPicture().copy();
-    QImage picture = ShownPicture().convertToFormat(QImage::Format_RGB32);
+    const QImage &shown = ShownPicture();
+    QImage picture = Image1->Underlay
+        ? PictureOverLayer(shown, Image1->UnderlayLayer(shown.size()), Image1->Background, shown.rect())
+        : shown.convertToFormat(QImage::Format_RGB32);
+    if (!Image1->Overlay)
+        return picture;
     QPainter painter(&picture);
     Image1->Overlay(painter, QRectF(picture.rect()));
     return picture;

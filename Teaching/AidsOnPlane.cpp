@@ -72,10 +72,17 @@ void TTeachingAids::ShowOverlay()
 {
     if (!Draw2D)
         return;
-    if ((Axes || Explain || !Legend.isEmpty()) && !Held)
-        Draw2D->SetOverlay([this](QPainter &painter, const QRectF &picture) { DrawAids(painter, ViewAt(picture), AxesCache); });
+    // The axes lie under the figure, drawn once per size and mapping; the explanation, which
+    // moves with the segment, and the legend over it.
+    if (Axes && !Held)
+        Draw2D->SetUnderlay([this](QPainter &painter, const QRectF &picture) { DrawAidsUnder(painter, ViewAt(picture), AxesCache); });
+    else
+        Draw2D->SetUnderlay(nullptr);
+    if ((Explain || !Legend.isEmpty()) && !Held)
+        Draw2D->SetOverlay([this](QPainter &painter, const QRectF &picture) { DrawAidsOver(painter, ViewAt(picture)); });
     else
         Draw2D->SetOverlay(nullptr);
+    KeptClear = QRectF();
     if (Readout && !Explain)
         Readout->hide();
     Painted.clear();
@@ -208,17 +215,23 @@ void TTeachingAids::FollowScene()
         || view.explain != Last.explain) {
         Last = view;
         Painted.clear();
+        KeptClear = AxesKeepClear(view);
+        if (Axes)
+            Draw2D->RefreshUnderlay();
         Draw2D->MarkOverlay(view.shown);
     }
     if (!Explain)
         return;
-    // Where it was, and where it is now.
     const TExplanation explanation = ExplanationOf(view);
-    // The axes keep clear of the readout: a readout that moves or changes its width (past a
-    // full turn it says the turns) changes where their numbers go.
-    if (Axes && explanation.readout != ReadoutShown)
-        Draw2D->MarkOverlay(view.shown);
-    ReadoutShown = explanation.readout;
+    // The axes move their numbers out of the readout's way.
+    if (Axes) {
+        const QRectF clear = AxesKeepClear(view, explanation.readout);
+        if (clear != KeptClear) {
+            KeptClear = clear;
+            Draw2D->RefreshUnderlay();
+        }
+    }
+    // Where it was, and where it is now.
     QList<QRectF> areas = ExplanationAreas(view, explanation);
     // The legend keeps clear of the readout, and moves with it.
     if (const QRectF legend = LegendOf(view, explanation.readout).box; !legend.isEmpty())

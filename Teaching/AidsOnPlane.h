@@ -66,9 +66,9 @@ private:
     bool Held = false;
     QPointer<TReadoutAccess> Readout;   // the readout for screen readers, on the plane
     QList<QRectF> Painted;              // what the explanation covered when last marked
-    QRectF ReadoutShown;                // the readout's box when last marked
     TAidView Last;                      // the view the aids were last marked for
     TAxesLayoutCache AxesCache;
+    QRectF KeptClear;                   // where the axes last kept clear of the readout
     TKeptScenes Kept;
     QList<TLegendEntry> Legend;
     QList<QPointF> Figure;

@@ -580,10 +580,13 @@ private slots:
         }
 
         // On the window: the x axis's ink at a tick, and at x = 1 where 1 is a tick.
+        // The figure lies over the axes: a tick under it is hidden.
         const QImage shown = Shown(Draw2D);
+        const QImage &picture = Draw2D->ShownPicture();
         const auto ink = [&](double x, double y) {
             const QPointF p = at + QPointF(x, y);
-            return shown.pixelColor(int(p.x()), int(p.y())) == AidStyle::Ink();
+            return shown.pixelColor(int(p.x()), int(p.y())) == AidStyle::Ink()
+                || picture.pixel(int(x), int(y)) != qRgb(255, 255, 255);
         };
         // A pixel off the axis: ticks are shorter in a small picture.
         const double tickRow = layout.axisY + (layout.axisY < view.shown.center().y() ? 1 : -1) * unit;
@@ -771,6 +774,58 @@ private slots:
         QVERIFY(svg.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(svg.readAll()).contains(QString(QChar(0x03C6)) + QStringLiteral(" = 360.0")));
         QVERIFY(Highlighted(QImage(job.png).convertToFormat(QImage::Format_RGB32)) > 100);
+    }
+
+    // The grid, the axes and their numbers lie under the figure: with them on, every pixel of
+    // the circle, the segment and the trace is as the plain picture has it, in the window's
+    // pixels and in "Copy picture", and the axes show on the background, across the figure's
+    // own rows and columns.
+    void axesUnderTheFigure_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("550") << 550;
+        QTest::newRow("1080") << 1080;
+    }
+    void axesUnderTheFigure()
+    {
+        QFETCH(int, side);
+        Draw2D->resize(side, side);
+        QTRY_COMPARE(Draw2D->PictureRect().size(), QSize(side, side));
+        Setting();
+        RollByHand(panel, [](int) {});
+        const QImage plain = Shown(Draw2D).copy(Draw2D->PictureRect());
+        QCOMPARE(Mismatch(plain, Draw2D->PictureTaken()), QString());
+
+        aids->AxesAction->setChecked(true);
+        const QImage shown = Shown(Draw2D).copy(Draw2D->PictureRect());
+        CopyPicture();
+        const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(Mismatch(shown, copied), QString());
+
+        const TAxesLayout layout = AxesLayout(ViewNow(aids));
+        const QRgb white = qRgb(255, 255, 255);
+        int figure = 0, onGrid = 0, inked = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const QRgb was = plain.pixel(x, y) | 0xff000000u;
+                const QRgb now = shown.pixel(x, y) | 0xff000000u;
+                if (was == white) {
+                    inked += now != white;
+                    continue;
+                }
+                ++figure;
+                QVERIFY2(now == was, qPrintable(QStringLiteral("(%1, %2) was %3, now %4")
+                                                    .arg(x).arg(y).arg(was, 0, 16).arg(now, 0, 16)));
+                for (double at : layout.atX)
+                    onGrid += std::abs(at - (x + 0.5)) < 1;
+                for (double at : layout.atY)
+                    onGrid += std::abs(at - (y + 0.5)) < 1;
+            }
+        // The trace alone spans some 5 sides of the picture; the grid crosses it many times.
+        QVERIFY2(figure > 4 * side, qPrintable(QString::number(figure)));
+        QVERIFY2(onGrid > 20, qPrintable(QString::number(onGrid)));
+        QVERIFY2(inked > 10 * side, qPrintable(QString::number(inked)));
+        QCOMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
     }
 
     // Zoomed far in or far out, the explanation is drawn where the mapping puts it: the ring
