@@ -265,23 +265,19 @@ void TGifWriter::Symbols(TUnchanged unchanged)
         // A run of one colour that a changed pixel of that colour begins or ends is coded
         // whole, from each side.
         std::uint8_t run = 0;
-        for (std::size_t i = 0; i < n; ++i) {
+        const auto extend = [&](std::size_t i) {
             if (now[i] != was[i])
                 run = now[i];
             else if (now[i] == run)
                 to[i] = run;
             else
                 run = 0;
-        }
+        };
+        for (std::size_t i = 0; i < n; ++i)
+            extend(i);
         run = 0;
-        for (std::size_t i = n; i-- > 0;) {
-            if (now[i] != was[i])
-                run = now[i];
-            else if (now[i] == run)
-                to[i] = run;
-            else
-                run = 0;
-        }
+        for (std::size_t i = n; i-- > 0;)
+            extend(i);
     }
 }
 
