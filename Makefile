@@ -3,6 +3,9 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 PACKAGES := cmake make g++ qt6-base-dev qt6-svg-dev libgif-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
+# The tests' own: a window manager, without which no window goes full screen under Xvfb, and
+# a way to type keys through the X server.
+TEST_PACKAGES := openbox xdotool
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -37,21 +40,26 @@ $(BUILD)/CMakeCache.txt: | deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and what it needs, not the tests and benchmarks: `make test` builds those.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target involute
 	$(BUILD)/app/involute
 
 test: build
+	$(call install_missing,$(TEST_PACKAGES))
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Speed, CPU and memory, measured: the micro-benchmarks, then the real program rolling at
 # the fastest and the slowest pace, then under a real X server with the plane shown at 550,
 # 1080 and 2160 pixels side by side, then the command line's GIF of long rolls (peak
-# memory). Needs a quiet machine and a few minutes; not part of `make test`.
+# memory), plain and with the aids drawn over every frame. Needs a quiet machine and a few minutes; not part of `make test`.
 bench: build
 	$(BUILD)/bench/bench_plane --benchmark_min_time=0.5
 	$(BUILD)/bench/roll_probe 1 10
-	xvfb-run -a -s "-screen 0 2400x2200x24" env QT_QPA_PLATFORM=xcb $(BUILD)/bench/roll_probe --sides 550,1080,2160 1
+	$(BUILD)/bench/roll_probe --aids 1
+	xvfb-run -a -s "-screen 0 2400x2200x24" env QT_QPA_PLATFORM=xcb $(BUILD)/bench/roll_probe --sides 550,1080,2160 --aids 1
 	$(BUILD)/bench/render_memory 1000 3000
+	$(BUILD)/bench/render_memory --aids 1000 3000
 
 # The README's pictures: both windows after a default roll, and after one with P = 1, and the
 # plane with every teaching aid on, rendered headless; and the default roll as an animation,
@@ -151,9 +159,9 @@ windows: windows-deps
 windows-test: windows build
 	windows/test.sh $(WINDOWS_BUILD) $(WINDOWS_CACHE) $(VERSION) $(BUILD)
 
-# The web page, built with Debian's emscripten: Qt's base module and giflib are built once
-# from Debian's source packages into WEB_CACHE (an hour or more on two cores); later runs
-# reuse them. The page, its .js and .wasm, Qt's loader and the icon go to $(WEB_BUILD), to
+# The web page, built with Debian's emscripten: Qt's base module is built once from
+# Debian's source package into WEB_CACHE (an hour or more on two cores); later runs reuse
+# it. The page, its .js and .wasm, Qt's loader and the icon go to $(WEB_BUILD), to
 # be served as static files.
 WEB_CACHE ?= /var/cache/involute-web
 WEB_BUILD ?= build-web
@@ -166,8 +174,7 @@ web: web-deps
 	@test -f $(WEB_BUILD)/CMakeCache.txt || env EMSDK=$(WEB_CACHE)/emsdk EMSDK_PYTHON=/usr/bin/python3 \
 	  NODE_PATH=/usr/share/nodejs $(WEB_CACHE)/qt/bin/qt-cmake -S . -B $(WEB_BUILD) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=MinSizeRel \
-	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
-	  -DGIF_INCLUDE_DIR=$(WEB_CACHE)/giflib/include -DGIF_LIBRARY=$(WEB_CACHE)/giflib/lib/libgif.a
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 	env EMSDK=$(WEB_CACHE)/emsdk EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs \
 	  cmake --build $(WEB_BUILD) -j $(JOBS)
 

@@ -1,5 +1,5 @@
-#include "Aids.h"
 #include "ControlPanel.h"
+#include "PlaneColours.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -11,8 +11,6 @@
 
 bool TickFlag = false;
 
-void (*WaitForEvents)() = [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); };
-
 namespace {
 
 bool StopRequested = false;   // ends every running roll after the step in progress
@@ -21,35 +19,46 @@ bool StopRequested = false;   // ends every running roll after the step in progr
 
 void TControl_Panel::CircleDraw()
 {
+    // However the set-up ends, whoever follows the plane is told: a fault part way leaves it
+    // cleared, with no scene, and mapped as far as the new window was taken.
+    struct TSettingEnds
+    {
+        TControl_Panel *panel;
+        ~TSettingEnds() { emit panel->SettingEnded(); }
+    } settingEnds{this};
     Draw2D->SetPenMode(TPenMode::Copy);
-    // Keeping traces side by side, the plane is not cleared: what it holds stays, and the new
-    // scene is drawn around it. Otherwise what the plane holds goes with it, so that a fault
-    // below leaves nothing to export that the plane does not show.
-    if (KeepingTraces()) {
+    // Keeping what is drawn, the plane is not cleared: what it holds stays, and the new scene
+    // is drawn around it. Otherwise what the plane holds goes with it, so that a fault below
+    // leaves nothing to export that the plane does not show.
+    if (KeepDrawn) {
         Draw2D->SettlePicture();
-        KeepFigure();
+        emit FigureKeeping();
+        StartFigureAfresh();
     } else {
-        Draw2D->ClearPlane(255, 255, 255);
+        Draw2D->ClearPlane(PlaneBackground.R, PlaneBackground.G, PlaneBackground.B);
         ClearFigure();
+        emit FigureCleared();
     }
-    Draw2D->WinX1 = ReadNumber(EditX1->text());
-    Draw2D->WinX2 = ReadNumber(EditX2->text());
-    Draw2D->WinY1 = ReadNumber(EditY1->text());
-    Draw2D->WinY2 = ReadNumber(EditY2->text());
+    Draw2D->WinX1 = ReadField(EditX1);
+    Draw2D->WinX2 = ReadField(EditX2);
+    Draw2D->WinY1 = ReadField(EditY1);
+    Draw2D->WinY2 = UpperY();
     Draw2D->SetWorldWindow(Draw2D->WinX1, Draw2D->WinX2, Draw2D->WinY1, Draw2D->WinY2);
-    Radius = ReadNumber(EditR0->text());
-    AbscLength = ReadNumber(EditDelka->text());
-    PenFactor = ReadNumber(EditP->text());
+    Radius = ReadField(EditR0);
+    AbscLength = ReadField(EditDelka);
+    PenFactor = ReadField(EditP);
     // From here on every figure is drawn with the not-xor pen, so drawing it again erases it.
     Draw2D->SetPenMode(TPenMode::NotXor);
-    Draw2D->PenRGB = TRGB{255, 0, 0};
+    Draw2D->PenRGB = CircleColour;
     Centre = THomPoint{0, 0, 1};
     Draw2D->SetPenWidth(2);
     Draw2D->PenCircle(Centre, Radius, Draw2D->PenRGB.R, Draw2D->PenRGB.G, Draw2D->PenRGB.B);
     RecordCircle(TCircleDrawn{Centre, Radius, Draw2D->PenRGB});
     SetUpScene();
-    DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+    emit SceneSetUp();
+    DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
     RecordStandingFrame();
+    SceneSetUpDone();
     if (!Timer1->isActive() && !Paused)
         Timer1->start();
 }
@@ -69,24 +78,39 @@ void TControl_Panel::Roll()
         TControl_Panel *panel;
         ~Running() { panel->RollEnded(); }
     } running{this};
-    if (++RollsRunning == 1)
+    if (++RollsRunning == 1) {
         StopRequested = false;
+        ToldInBurst.clear();
+    }
     UpdateRollActions();
 
     Draw2D->show();
     StartRoll();
     do {
-        DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
         StepScene(Draw2D->StepMatrix);
         WaitTick();
         // Only "Exit" and closing the plane hide it: the program is ending.
         if (!Draw2D->isVisible())
             return;
-        DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
         CommitStep();
     } while (RollGoesOn() && !StopRequested);
-    DrawFrame(NextStart, NextEnd, 0, 200, 0, PenFactor);
+    DrawFrame(NextStart, NextEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
     RecordStandingFrame();
+}
+
+void TControl_Panel::RollReported()
+{
+    // Rolls nested in one another meet a fault one after the other, each as it gets the
+    // thread back: the same fault is told once for them all, not in a box for each.
+    try {
+        Roll();
+    } catch (const std::exception &e) {
+        const QString fault = QString::fromUtf8(e.what());
+        if (fault != std::exchange(ToldInBurst, fault))
+            ReportFault(fault);
+    }
 }
 
 void TControl_Panel::StopRoll()
@@ -115,6 +139,7 @@ void TControl_Panel::UpdateRollActions()
     PauseAction->setText(Paused ? QStringLiteral("Resume roll") : QStringLiteral("Pause roll"));
     StepAction->setEnabled(Paused);
     StopAction->setEnabled(RollsRunning > 0);
+    StartAction->setEnabled(RollsRunning == 0);
 }
 
 void TControl_Panel::PauseResume()
@@ -159,7 +184,10 @@ void WaitTick()
             --panel->StepsAsked;
             return;
         }
-        WaitForEvents();
+        if (panel->WaitForEvents)
+            panel->WaitForEvents();
+        else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
@@ -171,4 +199,23 @@ void TControl_Panel::Timer1Timer()
     if (Timer1->interval() != interval)
         Timer1->setInterval(interval);
     TickFlag = true;
+}
+
+TWaitsByHand::TWaitsByHand(TControl_Panel &panel, std::function<void()> atWait)
+    : Panel(panel), Interval(panel.Timer1->interval())
+{
+    // The timer keeps running, so that a wait never starts it, but never ticks.
+    panel.Timer1->setInterval(24 * 3600 * 1000);
+    Ticker.setInterval(0);
+    QObject::connect(&Ticker, &QTimer::timeout, [atWait = std::move(atWait)] {
+        atWait();
+        TickFlag = true;
+    });
+    Ticker.start();
+}
+
+TWaitsByHand::~TWaitsByHand()
+{
+    Ticker.stop();
+    Panel.Timer1->setInterval(Interval);
 }

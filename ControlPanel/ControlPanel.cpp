@@ -120,7 +120,7 @@ TControl_Panel::TControl_Panel(QWidget *parent)
     Timer1->setInterval(1000);
 
     connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { CircleDraw(); }); });
-    connect(Start_Button, &QPushButton::clicked, this, [this] { Guarded([this] { Roll(); }); });
+    connect(Start_Button, &QPushButton::clicked, this, [this] { RollReported(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Exit(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     for (QLineEdit *field : {EditX1, EditX2, EditY1, EditR0, EditDelka, EditP})
@@ -168,15 +168,17 @@ void TControl_Panel::Setting()
 
 void TControl_Panel::SetY2()
 {
-    Draw2D->WinX1 = ReadNumber(EditX1->text());
-    Draw2D->WinX2 = ReadNumber(EditX2->text());
-    Draw2D->WinY1 = ReadNumber(EditY1->text());
+    Draw2D->WinX1 = ReadField(EditX1);
+    Draw2D->WinX2 = ReadField(EditX2);
+    Draw2D->WinY1 = ReadField(EditY1);
     // Scaled by the image, which the mapping uses, and not by the window: one world unit
     // spans as many pixels down as across however the window has been resized.
     Draw2D->WinY2 = FAdd(FDiv(FMul(Draw2D->ImageHeight(), FSub(Draw2D->WinX2, Draw2D->WinX1)),
                               Draw2D->ImageWidth()),
                          Draw2D->WinY1);
     EditY2->setText(FormatFixed2(Draw2D->WinY2));
+    WrittenY2 = EditY2->text();
+    ComputedY2 = Draw2D->WinY2;
 }
 
 void TControl_Panel::ShowPanel()
@@ -221,6 +223,13 @@ bool TControl_Panel::eventFilter(QObject *watched, QEvent *event)
                 ReportFault(message);
         }, Qt::QueuedConnection);
         return false;
+    }
+
+    // During a roll Space is the pause, in a field too, which would take it as text.
+    if (event->type() == QEvent::ShortcutOverride && RollsRunning > 0
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        event->ignore();
+        return true;
     }
 
     // A key held down on a button repeats, and every repeat would click it again: "Start"

@@ -8,14 +8,16 @@
 #include "NumberText.h"
 #include "Scene.h"
 
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QTimer;
 
 class TControl_Panel : public QWidget
 {
@@ -42,11 +44,8 @@ public:
     QAction *PauseAction = nullptr;       // "Pause roll" / "Resume roll", Space
     QAction *StepAction = nullptr;        // "Step", Right: one frame while paused
     QAction *ShowPanelAction = nullptr;   // "Show control panel", F9
-
-    // Teaching aids, all off at start (Aids.h): checkable items of the plane's menu.
-    QAction *AxesAction = nullptr;         // "Axes and grid", G
-    QAction *ExplainAction = nullptr;      // "Explain the rolling", M
-    QAction *KeepTracesAction = nullptr;   // "Keep traces", K
+    QAction *SettingAction = nullptr;     // "Setting", S: as a click on the panel's button
+    QAction *StartAction = nullptr;       // "Start", Enter: only while no roll runs
 
     // The roll's pacing beyond the ticks: rolls running (a roll started in another's wait
     // nests), whether they are paused, and the single steps asked for and not yet taken.
@@ -58,6 +57,9 @@ public:
     // platform that cannot nest one wait in another allows a single roll.
     int MostRollsAtOnce = 64;
     QString RefusedRoll = QStringLiteral("Too many rolls at once");
+    // How a roll's wait gives the thread to the application's events. Empty: it sleeps until
+    // one comes. A platform whose event loop cannot block inside a handler puts its own here.
+    std::function<void()> WaitForEvents;
 
     // Event handlers.
     void Setting();       // creation: makes and places the plane window
@@ -69,27 +71,55 @@ public:
     void PauseResume();   // Space on the plane: pauses a running roll, or resumes it
     void StepOnce();      // Right on the plane: a paused roll takes one step
     void ShowPanel();     // F9 on the plane: the panel again, where it was
+    void SettingFromPlane();   // S on the plane
+    void StartFromPlane();     // Enter on the plane
+
+    // The number in one of the fields. A text that is not a number is reported by the label
+    // the panel shows beside the field.
+    double ReadField(const QLineEdit *field) const;
+    // The upper y for the next "Setting": while its field still shows what SetY2 wrote, the
+    // value SetY2 computed, not its two decimals; a text written there otherwise, as written.
+    double UpperY() const;
 
     // Beyond the panel, reached from the plane's context menu and its shortcuts.
     void StopRoll();                          // ends every running roll after its step
-    void ExportSvgAs();                       // ask for a file, then export
-    void ExportCsvAs();
-    bool ExportSvg(const QString &path);      // false when it failed, which is reported
-    bool ExportCsv(const QString &path);
+
+    // The panel's fields by what they hold, for whoever fills them from elsewhere (the
+    // command line).
+    enum class TField { X1, X2, Y1, Y2, R, L, P };
+    QLineEdit *Field(TField field) const;
+
+    // "Setting" keeps what the plane holds instead of clearing it: the new scene is drawn
+    // around the old ones, which stay as they are. Off by default, as designed.
+    bool KeepDrawn = false;
+
+signals:
+    // Hooks for what the program adds around the panel (teaching aids, exports).
+    void FrameDrawn();        // a frame of the segment has been drawn or erased
+    void FigureCleared();     // "Setting" cleared the plane and the record of its figure
+    void FigureKeeping();     // "Setting" keeps the plane: the record is about to start afresh
+    void SceneSetUp();        // "Setting" has given the scene its new values
+    void SettingEnded();      // "Setting" is over, done or abandoned by a fault
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void AddPlaneActions();
-    void AddAidActions();
+    void ClickFromPlane(QPushButton *button, void (TControl_Panel::*command)());
     void RollEnded();
+    void RollReported();   // a roll whose fault is told once in each burst of nested rolls
     void UpdateRollActions();
     // Reports a fault, but only once no mouse button is held: a message box opened in the
     // middle of a click would take its release, and the click would be lost.
     void ReportAfterClick(const QString &message);
 
+    QString FieldLabel(const QLineEdit *field) const;
+
+    QString WrittenY2;          // the text SetY2 last wrote into EditY2
+    double ComputedY2 = 0;      // and the value it stands for
     bool ToldTooMany = false;   // since the rolls last dropped below the most at once
+    QString ToldInBurst;        // the fault told since a roll last started with none running
     QString HeldReport;     // a report waiting for the click under way to end
     int ReportedBefore = 0; // how many faults had been reported when it was held
 };
@@ -109,6 +139,17 @@ void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, dou
 // While the roll is paused ticks do not count and only a single step ends the wait.
 void WaitTick();
 
-// How the wait gives the thread to the application's events: by default it sleeps until one
-// comes. A platform whose event loop cannot block inside a handler puts its own way here.
-extern void (*WaitForEvents)();
+// For as long as it lives, every wait of the panel's rolls ends as soon as the event loop
+// turns, after atWait has been called, instead of at the timer's tick: the frames come as fast
+// as they are drawn, for rendering files without a display, and for tests.
+class TWaitsByHand
+{
+public:
+    TWaitsByHand(TControl_Panel &panel, std::function<void()> atWait);
+    ~TWaitsByHand();
+
+private:
+    TControl_Panel &Panel;
+    int Interval;
+    QTimer Ticker;
+};

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Guard.h"
+
 #include <QString>
 
-#include <exception>
 #include <functional>
 
 // Where reported faults go: by default a modal message box titled with the application's
@@ -23,9 +24,5 @@ QString LastFaultReported();
 template <typename Handler>
 void Guarded(Handler &&handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        ReportFault(QString::fromUtf8(e.what()));
-    }
+    RunGuarded(handler, ReportFault);
 }

@@ -1,4 +1,3 @@
-#include "Aids.h"
 #include "ControlPanel.h"
 
 void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, double P)
@@ -13,5 +12,6 @@ void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, dou
     RecordFrame(TSegmentFrame{A, B, CurPen});
     Draw2D->WorldPixelLine(PrevPen, CurPen, TraceRGB.R, TraceRGB.G, TraceRGB.B);
     PrevPen = CurPen;
-    AidsFollowScene();
+    if (Control_Panel)
+        emit Control_Panel->FrameDrawn();
 }

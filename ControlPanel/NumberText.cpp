@@ -1,6 +1,6 @@
 #include "NumberText.h"
 #include "FloatFault.h"
-#include "FloatText.h"
+#include "FloatReading.h"
 
 #include <algorithm>
 #include <string>
@@ -12,12 +12,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 [[noreturn]] void Malformed(const QString &text)
 {
     // The message quotes the text as typed, but a control character (a pasted NUL, say)
-    // would cut the message short or garble the box, so it shows as a replacement mark.
-    QString shown = text;
-    for (QChar &c : shown)
-        if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
-    throw TNumberError(QStringLiteral("'%1' is not a valid number").arg(shown).toStdString());
+    // would cut the message short or garble the box.
+    throw TNumberError(QStringLiteral("'%1' is not a valid number").arg(ControlsMarked(text)).toStdString());
 }
 
 } // namespace
@@ -87,6 +83,15 @@ double ReadNumber(const QString &text)
     if (ec != std::errc() || end != s.data() + s.size())
         Malformed(text);
     return negative ? -value : value;
+}
+
+QString ControlsMarked(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    return shown;
 }
 
 QString FormatFixed2(double value)

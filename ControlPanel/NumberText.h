@@ -16,5 +16,9 @@ public:
 // double raises "Floating point overflow", one too small for it reads as zero.
 double ReadNumber(const QString &text);
 
+// Text as a message quotes it: each control character (a newline, a pasted NUL) shown as a
+// replacement mark, so that the message stays one line and whole.
+QString ControlsMarked(const QString &text);
+
 // A number as the panel shows it: fixed notation with two decimals, '.' as the separator.
 QString FormatFixed2(double value);

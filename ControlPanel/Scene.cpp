@@ -1,6 +1,6 @@
 #include "Scene.h"
 #include "Graph2d_2006.h"
-#include "TracePalette.h"
+#include "PlaneColours.h"
 
 #include <cmath>
 #include <utility>
@@ -18,7 +18,7 @@ double PenFactor = 0;
 double StepLen = 0;
 double Rolled = 0;
 double TurnAngle = 0;
-TRGB TraceRGB{0, 100, 0};
+TRGB TraceRGB = TraceColour;
 
 namespace {
 
@@ -27,32 +27,16 @@ std::vector<THomPoint> Path;            // the trace's points since the plane wa
 std::vector<TSegmentFrame> Standing;    // frames left on the plane since it was cleared
 std::optional<TSegmentFrame> LastFrame; // the frame drawn last since it was cleared
 double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
-std::vector<TKeptScene> Kept;           // scenes kept beside this one, while traces are kept
-int TraceIndex = 0;                     // this scene's trace colour in the kept traces' palette
-TKeptScene Current;                     // this scene's own values at its set-up, to keep it by
 bool Moved = false;                     // a roll has started or a step been taken since set-up
+bool Ready = false;                     // the plane shows a scene set up whole
+double Turned = 0;                      // the angle turned since set-up, over every roll
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
-
-TRGB TraceColour(int index)
-{
-    const QColor colour = KeptTraceColour(index);
-    return TRGB{uchar(colour.red()), uchar(colour.green()), uchar(colour.blue())};
-}
 
 } // namespace
 
 void SetUpScene()
 {
-    // This scene's own values, to keep it by if traces are kept.
-    Current = TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, 0, 0, 0, 0, {}, {}, {}};
-    if (Draw2D) {
-        Current.kx = Draw2D->KX;
-        Current.ky = Draw2D->KY;
-        Current.qx = Draw2D->QX;
-        Current.qy = Draw2D->QY;
-    }
-
     Centre = THomPoint{0, 0, 1};
     LineStart = THomPoint{Radius, 0, 1};
     LineEnd = THomPoint{Radius, FMul(2, AbscLength), 1};
@@ -64,6 +48,7 @@ void SetUpScene()
     const double steps = std::abs(AbscLength) * 2 / DefaultStep + 3;
     Path.reserve(steps < double(MostReserved) ? std::size_t(steps) : MostReserved);
     Moved = false;
+    Turned = 0;
 }
 
 void StartRoll()
@@ -103,6 +88,7 @@ void CommitStep()
     LineEnd = NextEnd;
     Rolled = FAdd(Rolled, StepLen);
     TurnAngle = FAdd(FDiv(StepLen, Radius), TurnAngle);
+    Turned = FAdd(FDiv(StepLen, Radius), Turned);
     Moved = true;
 }
 
@@ -129,50 +115,54 @@ double StepsInRoll(double L)
     const double estimate = 2 * L / DefaultStep;
     if (estimate > 1e7)
         return std::floor(estimate) + 1;
-    double rolled = 0;
-    double steps = 0;
-    do {
+    // Counted as the roll adds up its steps, rounding and all, but a binade of the sum at a
+    // time: there every sum is rounded to one grid, so each addition after the first adds
+    // the same (a tie rounds to even, and stays even), and how many fit is one division.
+    // Some sixty binades at most, however long the segment.
+    const double limit = 2 * L;
+    double rolled = 0, steps = 0;
+    for (;;) {
+        const double before = rolled;
         rolled = FAdd(rolled, DefaultStep);
         ++steps;
-    } while (GoesOn(L, rolled));
-    return steps;
+        if (!GoesOn(L, rolled))
+            return steps;
+        if (before == 0 || std::ilogb(before) != std::ilogb(rolled))
+            continue;
+        const double top = std::ldexp(1.0, std::ilogb(rolled) + 1);
+        const double increment = (rolled + DefaultStep) - rolled;
+        double k = std::min(std::floor((limit - rolled) / increment), std::ceil((top - rolled) / increment) - 1);
+        // Every sum on the way is exact: a multiple of the grid below the binade's top.
+        while (k > 0 && (rolled + k * increment > limit || rolled + k * increment >= top))
+            --k;
+        if (k > 0) {
+            rolled += k * increment;
+            steps += k;
+        }
+    }
+}
+
+void StartFigureAfresh()
+{
+    Ready = false;
+    Circle.reset();
+    Path.clear();
+    Standing.clear();
+    LastFrame.reset();
 }
 
 void ClearFigure()
 {
-    Circle.reset();
-    Path.clear();
-    Standing.clear();
-    LastFrame.reset();
-    Kept.clear();
-    TraceIndex = 0;
-    TraceRGB = TraceColour(TraceIndex);
+    StartFigureAfresh();
+    TraceRGB = TraceColour;
 }
 
-void KeepFigure()
+TFigureRecord TakeFigure()
 {
-    // A new trace takes the next colour; a scene that drew none leaves its colour to the next.
-    if (Path.size() > 1)
-        ++TraceIndex;
-    if (Circle || !Standing.empty() || LastFrame) {
-        // Moved, not copied: the record starts afresh below, and set-up reserves its own room.
-        Current.circle = Circle;
-        Current.path = std::move(Path);
-        Current.standing = std::move(Standing);
-        // The segment where it stands now, unless it was left standing there already.
-        const auto same = [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; };
-        std::vector<TSegmentFrame> &frames = Current.standing;
-        if (LastFrame && (frames.empty() || !same(frames.back().A, LastFrame->A)
-                          || !same(frames.back().B, LastFrame->B)))
-            frames.push_back(*LastFrame);
-        Kept.push_back(std::move(Current));
-    }
-    TraceRGB = TraceColour(TraceIndex);
-    Current = TKeptScene();
-    Circle.reset();
-    Path.clear();
-    Standing.clear();
-    LastFrame.reset();
+    // Moved, not copied: the record starts afresh, and the next set-up reserves its own room.
+    TFigureRecord taken{std::move(Circle), std::move(Path), std::move(Standing), std::move(LastFrame)};
+    StartFigureAfresh();
+    return taken;
 }
 
 const std::optional<TCircleDrawn> &CircleDrawn() { return Circle; }
@@ -203,6 +193,8 @@ void RecordStandingFrame()
         Standing.push_back(f);
 }
 
-const std::vector<TKeptScene> &KeptScenes() { return Kept; }
-
 bool RolledSinceSetUp() { return Moved; }
+
+bool SceneReady() { return Ready; }
+void SceneSetUpDone() { Ready = true; }
+double TurnSinceSetUp() { return Turned; }

@@ -23,8 +23,8 @@ extern double StepLen;        // arc rolled per step
 extern double Rolled;         // arc rolled so far in this roll
 extern double TurnAngle;      // angle the segment has turned so far in this roll
 
-// The colour the trace is drawn in: the plane's dark green, or, while traces are kept side by
-// side, the kept trace's own.
+// The colour the trace is drawn in: the plane's dark green unless whoever keeps scenes side by
+// side gives each its own.
 extern TRGB TraceRGB;
 
 // Puts the segment on the tangent x = R, touching the circle at its first end, once Radius,
@@ -32,12 +32,22 @@ extern TRGB TraceRGB;
 // starts at the pen.
 void SetUpScene();
 
+// Whether the plane shows a scene set up whole: not from the plane's clearing (or the keeping
+// of its scene) until a set-up has drawn its first frame, so that nothing describes a scene
+// that a failed "Setting" left half made, with the new values on the old segment.
+bool SceneReady();
+void SceneSetUpDone();
+
 // A roll carries on from wherever the segment stands.
 void StartRoll();
 
 // Whether the segment has rolled since the last set-up: until then Rolled and TurnAngle still
 // hold what the roll before left in them, and the frame shown is the set-up's.
 bool RolledSinceSetUp();
+
+// The angle the segment has turned since the last set-up, over all the rolls since: the
+// angle the pen's position belongs to, where TurnAngle starts again at each roll.
+double TurnSinceSetUp();
 
 // Where the pen is for segment ends A, B and pen factor P: P·R from A on the perpendicular,
 // on the clockwise side of the direction from A to B.
@@ -55,8 +65,8 @@ bool RollGoesOn();
 // What the plane holds of the scene, for taking it away: the circle, the points the trace
 // has been drawn through, each once and in order, the frames left standing (the set-up's and
 // each roll's last) and the frame drawn last. It is cleared together with the plane, so
-// that it never describes a figure the plane no longer shows; while traces are kept side by
-// side, the plane is not cleared, and the record of each scene is kept instead.
+// that it never describes a figure the plane no longer shows; while what is drawn is kept, the
+// plane is not cleared, and whoever keeps it takes the record (TakeFigure).
 struct TSegmentFrame
 {
     THomPoint A, B, Pen;
@@ -67,7 +77,8 @@ struct TCircleDrawn
     double Radius = 0;
     TRGB Colour;
 };
-void ClearFigure();   // the kept scenes too; the trace goes back to dark green
+void StartFigureAfresh();   // the record is emptied
+void ClearFigure();         // and the trace goes back to dark green
 const std::optional<TCircleDrawn> &CircleDrawn();
 const std::vector<THomPoint> &PenPath();
 const std::vector<TSegmentFrame> &StandingFrames();
@@ -80,21 +91,12 @@ void RecordStandingFrame();                     // the frame drawn last stays on
 // adding up its steps, for rolls of up to some millions of steps; beyond, as 2L over a step.
 double StepsInRoll(double L);
 
-// The scenes kept on the plane beside the current one, while traces are kept side by side:
-// each with its circle, trace in its own colour, the frames left standing (the last is where
-// its segment stood), and the world mapping it was drawn with.
-struct TKeptScene
+// The record as it stands, moved out: the plane's record starts afresh.
+struct TFigureRecord
 {
-    double radius = 0, penFactor = 0, abscLength = 0;
-    TRGB trace;
-    double kx = 0, ky = 0, qx = 0, qy = 0;
     std::optional<TCircleDrawn> circle;
     std::vector<THomPoint> path;
     std::vector<TSegmentFrame> standing;
+    std::optional<TSegmentFrame> last;
 };
-const std::vector<TKeptScene> &KeptScenes();
-// Instead of ClearFigure, when "Setting" keeps what the plane holds: the scene set up last
-// joins the kept scenes, the record starts afresh for the next, and a new trace takes the
-// next colour of the kept traces' palette (a scene that drew no trace leaves its colour to
-// the next).
-void KeepFigure();
+TFigureRecord TakeFigure();

@@ -7,6 +7,7 @@
 #include "FloatFault.h"
 #include "HomTypes.h"
 #include "ShownPicture.h"
+#include "WorldMapping.h"
 
 #include <QKeySequence>
 #include <QPainter>
@@ -91,9 +92,10 @@ public:
     const QImage &ShownPicture();
     QRect PictureRect() const;            // where the picture shows, in the window's pixels
     double ShownScale() const;            // the picture's pixels per bitmap pixel
-    // A world point in the picture's pixels, unrounded, pixel centres on whole numbers: the
-    // world mapping at the picture's size. Add PictureRect().topLeft() for the window's.
-    QPointF WorldToShown(double x, double y) const;
+    // The world mapping, unrounded, in the bitmap's pixels (KX, KY, QX and QY) and in the
+    // picture's as shown. Add PictureRect().topLeft() for the window's.
+    TWorldMapping Mapping() const { return TWorldMapping{KX, KY, QX, QY}; }
+    TWorldMapping ShownMapping() const;
     int ShownPenWidth(int width) const;   // a pen width of the bitmap as the picture draws it
     // The picture's side whatever the window's size, for rendering files; 0 follows the window.
     void SetPictureSide(int side);
@@ -104,15 +106,6 @@ public:
     static constexpr int MostWidthStep = 12;
     // What the plane holds, recorded for drawing the picture again.
     const TShownPicture &Record() const { return Shown; }
-
-    // Taking the picture away, from the plane's context menu or its shortcuts.
-    void CopyPicture();                        // the picture taken (PictureTaken)
-    void SavePictureAs();                      // asks for a file, then saves
-    bool SavePicture(const QString &path);     // the picture taken, in the format the name ends in
-    void SaveBitmapAs();                       // "Save picture at 550 × 550…"
-    bool SaveBitmap(const QString &path);      // the bitmap, at its own size, without the overlay
-    // The picture taken encoded in format ("png", "bmp", ...), or empty with the reason in why.
-    QByteArray EncodedPicture(const QByteArray &format, QString *why);
 
     // Every item of the plane's menu is made here, the plane's own and those others add, so
     // that none runs its handler unguarded: whatever it raises (a floating-point fault, a
@@ -132,11 +125,16 @@ public:
     // the painter and the picture's rectangle on the painter's device. None by default.
     using TOverlay = std::function<void(QPainter &painter, const QRectF &picture)>;
     void SetOverlay(TOverlay overlay);
-    bool HasOverlay() const;
+    bool HasOverlay() const;                   // or an underlay
     QWidget *OverlayHost() const;              // the widget the overlay paints on
     QRectF OverlayRect() const;                // the picture's rectangle on that widget
     void MarkOverlay(const QRectF &area);      // repaints that part of the overlay
-    // The picture as it is copied and saved: the picture as shown, and over it the overlay,
+    // Drawing under the figure (a grid, say): painted once per size onto the background, it
+    // shows only where the picture is background, so no pixel of the figure is lost under it.
+    // Painted again after RefreshUnderlay, for when what it shows has changed.
+    void SetUnderlay(TOverlay underlay);
+    void RefreshUnderlay();
+    // The picture as it is copied and saved: the picture as shown over the underlay, and over it the overlay,
     // if there is one, drawn at the picture's size.
     QImage PictureTaken();
     // Everything on the plane now stays as it is: drawing with the pen goes around it, as it
@@ -150,8 +148,8 @@ public:
     QAction *UsualWidthsAction = nullptr;      // Ctrl+0
 
 signals:
-    // A handler of the menu failed, or a file could not be written; the message says what
-    // happened (a file's name and the system's reason, or the fault's own message).
+    // A handler of the menu failed; the message says what happened (a file's name and the
+    // system's reason, or the fault's own message).
     void Failed(const QString &message);
     // The picture's place in the window or its size changed.
     void PictureMoved();
@@ -171,8 +169,6 @@ private:
     QPointF Unrounded(THomPoint p) const;
     static QPoint Rounded(QPointF p);
     void DrawTrace(TPixelPoint a, TPixelPoint b, QPointF ua, QPointF ub, TRGB colour);
-    bool SaveImage(const QImage &image, const QString &path);
-    void AskAndSave(const QString &title, bool (TDraw2D::*save)(const QString &));
     // Marking what changed in the bitmap for the next repaint: a line's part on the image,
     // an area (returned as clipped to the image). While the window shows a picture of its
     // own, the bitmap's changes are not shown and that picture marks its own.

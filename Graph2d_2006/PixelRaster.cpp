@@ -148,10 +148,16 @@ void RestoreFixed(QImage &image, uchar *&rowPtr, const QImage &fixed, QRect area
 
 void FixAllBut(const QImage &image, TRGB background, QImage &fixed)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    FixAllBut(image, background, fixed, image.rect());
+}
+
+void FixAllBut(const QImage &image, TRGB background, QImage &fixed, QRect area)
+{
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar *row = image.constScanLine(y);
         QRgb *fixedRow = reinterpret_cast<QRgb *>(fixed.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             const uchar *p = row + 3 * x;
             if (p[PixR] != background.R || p[PixG] != background.G || p[PixB] != background.B)
                 fixedRow[x] = qRgb(p[PixR], p[PixG], p[PixB]);

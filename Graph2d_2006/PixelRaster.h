@@ -24,6 +24,8 @@ void RestoreFixed(QImage &image, uchar *&rowPtr, const QImage &fixed, QRect area
 // Records in fixed every pixel of the image that is not the background's colour, so that
 // whatever is on the image now stays as it is.
 void FixAllBut(const QImage &image, TRGB background, QImage &fixed);
+// The same within one area of the image alone.
+void FixAllBut(const QImage &image, TRGB background, QImage &fixed, QRect area);
 
 // How the pen puts its colour on a pixel: over it, or as NOT (pen XOR old), which a second
 // drawing undoes.

@@ -1,4 +1,5 @@
 #include "PlaneImage.h"
+#include "Underlay.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,6 +24,25 @@ void TImage::MarkChanged(const QRect &area)
         update(view);
 }
 
+void TImage::ResetUnderlay()
+{
+    Layer = QImage();
+    update();
+}
+
+const QImage &TImage::UnderlayLayer(QSize size)
+{
+    if (Layer.size() != size) {
+        Layer = QImage(size, QImage::Format_RGB32);
+        Layer.fill(Background);
+        if (Underlay && !Layer.isNull()) {
+            QPainter painter(&Layer);
+            Underlay(painter, QRectF(Layer.rect()));
+        }
+    }
+    return Layer;
+}
+
 void TImage::paintEvent(QPaintEvent *event)
 {
     // Only the changed rectangles are copied. On a scaled screen each pixel becomes a crisp
@@ -31,7 +51,16 @@ void TImage::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     for (const QRect &rect : event->region()) {
         const QRect dirty = rect & picture.rect();
-        painter.drawImage(dirty, picture, dirty);
+        if (Underlay && !dirty.isEmpty()) {
+            // Into one buffer kept between paints: a fresh one would cost its memory's first
+            // touch at every paint.
+            if (Scratch.width() < dirty.width() || Scratch.height() < dirty.height())
+                Scratch = QImage(Scratch.size().expandedTo(dirty.size()), QImage::Format_RGB32);
+            PictureOverLayer(picture, UnderlayLayer(picture.size()), Background, dirty, Scratch);
+            painter.drawImage(dirty.topLeft(), Scratch, QRect(QPoint(0, 0), dirty.size()));
+        }
+        else
+            painter.drawImage(dirty, picture, dirty);
         // Anything beyond the picture, for a moment while the control is being resized.
         if (dirty != rect)
             for (const QRect &beyond : QRegion(rect).subtracted(dirty))

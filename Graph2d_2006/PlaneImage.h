@@ -18,6 +18,13 @@ public:
     QImage Picture;
     // Painted over the picture after it, given the picture's rectangle in this control.
     std::function<void(QPainter &, const QRectF &)> Overlay;
+    // Painted once per size onto the background and shown under the figure, where the
+    // picture is background; painted again after ResetUnderlay.
+    std::function<void(QPainter &, const QRectF &)> Underlay;
+    QRgb Background = 0xffffffff;   // the picture's background, where the underlay shows
+    void ResetUnderlay();
+    // The background with the underlay painted on it, at this size.
+    const QImage &UnderlayLayer(QSize size);
 
     void SetPicture(QImage picture);
     // The picture shown instead of Picture; nullptr shows Picture.
@@ -32,4 +39,6 @@ protected:
 
 private:
     const QImage *View = nullptr;
+    QImage Layer;
+    QImage Scratch;   // the picture over the layer, for one paint's rectangle
 };

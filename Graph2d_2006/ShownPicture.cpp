@@ -1,4 +1,5 @@
 #include "ShownPicture.h"
+#include "CircleBox.h"
 #include "LineClip.h"
 
 #include <QPainter>
@@ -120,7 +121,7 @@ QPointF TShownPicture::Scaled(QPointF p) const
     return QPointF(p.x() * ScaleX(), p.y() * ScaleY());
 }
 
-bool TShownPicture::Drawable()
+bool TShownPicture::CatchUp()
 {
     if (!Separate())
         return false;
@@ -152,7 +153,7 @@ void TShownPicture::Redraw()
     for (const std::vector<TFigure> &settled : Settled) {
         for (const TFigure &figure : settled)
             DrawFigure(figure);
-        FixAllBut(Image, Background, Fixed);
+        FixFigures(settled);
     }
     for (const TFigure &figure : Figures)
         DrawFigure(figure);
@@ -173,7 +174,7 @@ void TShownPicture::Clear(TRGB colour)
     Figures.clear();
     Settled.clear();
     Pieces.clear();
-    if (!Drawable())
+    if (!CatchUp())
         return;
     Image.fill(QColor(colour.R, colour.G, colour.B));
     Fixed.fill(0);
@@ -185,8 +186,21 @@ void TShownPicture::Settle()
     // The trace's pieces are fixed already, whenever drawn: only the figures need settling.
     Settled.push_back(std::move(Figures));
     Figures.clear();
-    if (Drawable())
-        FixAllBut(Image, Background, Fixed);
+    if (CatchUp())
+        FixFigures(Settled.back());
+}
+
+void TShownPicture::FixFigures(const std::vector<TFigure> &figures)
+{
+    // Off the figures standing, the picture is the background or fixed already: a figure
+    // erased has given back every pixel it took. So only where they lie is looked at, and a
+    // settling costs what drawing them did, not a pass over the whole picture.
+    for (const TFigure &figure : figures) {
+        QRect areas[MostLineAreas];
+        const int n = Areas(figure, areas);
+        for (int i = 0; i < n; ++i)
+            FixAllBut(Image, Background, Fixed, areas[i]);
+    }
 }
 
 std::size_t TShownPicture::FigureCount() const
@@ -218,7 +232,7 @@ void TShownPicture::Line(QPointF a, QPointF b, int width, TRGB colour, TPixelOp 
 {
     const TFigure figure{TKind::Line, a, b, width, colour, op};
     Record(figure);
-    if (Drawable())
+    if (CatchUp())
         DrawFigure(figure);
 }
 
@@ -226,7 +240,7 @@ void TShownPicture::Circle(QPointF corner1, QPointF corner2, int width, TRGB col
 {
     const TFigure figure{TKind::Circle, corner1, corner2, width, colour, op};
     Record(figure);
-    if (Drawable())
+    if (CatchUp())
         DrawFigure(figure);
 }
 
@@ -241,38 +255,68 @@ void TShownPicture::Trace(QPointF a, QPointF b, TRGB colour)
     if (!Pieces.empty() && Same(Pieces.back().a, a) && Same(Pieces.back().b, b) && Pieces.back().colour == colour)
         return;
     Pieces.push_back(piece);
-    if (Drawable())
+    if (CatchUp())
         DrawPiece(piece, Pieces.size() > 1 ? &Pieces[Pieces.size() - 2] : nullptr);
+}
+
+bool TShownPicture::LineEnds(const TFigure &figure, QPoint &pa, QPoint &pb) const
+{
+    QPointF a = Scaled(figure.a), b = Scaled(figure.b);
+    if (!Near(a) || !Near(b)) {
+        QLineF line(a, b);
+        if (!ClipLine(line, QRectF(-Far, -Far, 2 * Far, 2 * Far)))
+            return false;
+        a = line.p1();
+        b = line.p2();
+    }
+    pa = Rounded(a);
+    pb = Rounded(b);
+    return true;
+}
+
+// The circle is drawn in the box given by two corners, each kept within the far range.
+namespace {
+
+QRectF FarCircleBox(QPointF a, QPointF b)
+{
+    const auto clamp = [](QPointF p) { return QPointF(std::clamp(p.x(), -Far, Far), std::clamp(p.y(), -Far, Far)); };
+    return CircleBox(Rounded(clamp(a)), Rounded(clamp(b)));
+}
+
+} // namespace
+
+int TShownPicture::Areas(const TFigure &figure, QRect (&areas)[MostLineAreas]) const
+{
+    const int width = Width(figure.width);
+    if (figure.kind == TKind::Line) {
+        QPoint pa, pb;
+        if (!LineEnds(figure, pa, pb))
+            return 0;
+        const int n = LineAreas(pa, pb, Reach(width), Image.size(), areas);
+        for (int i = 0; i < n; ++i)
+            areas[i] &= Image.rect();
+        return n;
+    }
+    areas[0] = CircleReach(FarCircleBox(Scaled(figure.a), Scaled(figure.b)), width, Image.rect());
+    return areas[0].isEmpty() ? 0 : 1;
 }
 
 void TShownPicture::DrawFigure(const TFigure &figure)
 {
     const int width = Width(figure.width);
-    QPointF a = Scaled(figure.a), b = Scaled(figure.b);
+    QRect areas[MostLineAreas];
     if (figure.kind == TKind::Line) {
-        if (!Near(a) || !Near(b)) {
-            QLineF line(a, b);
-            if (!ClipLine(line, QRectF(-Far, -Far, 2 * Far, 2 * Far)))
-                return;
-            a = line.p1();
-            b = line.p2();
-        }
-        const QPoint pa = Rounded(a), pb = Rounded(b);
+        QPoint pa, pb;
+        if (!LineEnds(figure, pa, pb))
+            return;
         PenRasterLine(Image, RowPtr, Fixed, pa, pb, width, figure.colour, figure.op);
-        QRect areas[MostLineAreas];
-        const int n = LineAreas(pa, pb, Reach(width), Image.size(), areas);
+        const int n = Areas(figure, areas);
         for (int i = 0; i < n; ++i)
-            Mark(areas[i] & Image.rect());
+            Mark(areas[i]);
         return;
     }
 
-    // The circle, through a canvas as the bitmap's is drawn, in the box given by two corners.
-    const auto clamp = [](QPointF p) { return QPointF(std::clamp(p.x(), -Far, Far), std::clamp(p.y(), -Far, Far)); };
-    const QPoint pa = Rounded(clamp(a)), pb = Rounded(clamp(b));
-    const double left = std::min(pa.x(), pb.x());
-    const double top = std::min(pa.y(), pb.y());
-    const double w = std::abs(double(pa.x()) - pb.x());
-    const double h = std::abs(double(pa.y()) - pb.y());
+    // The circle, through a canvas as the bitmap's is drawn.
     {
         QPainter canvas(&Image);
         canvas.setRenderHint(QPainter::Antialiasing, false);
@@ -280,16 +324,13 @@ void TShownPicture::DrawFigure(const TFigure &figure)
         canvas.setCompositionMode(figure.op == TPixelOp::NotXor ? QPainter::RasterOp_NotSourceXorDestination
                                                                  : QPainter::CompositionMode_Source);
         canvas.setPen(QPen(QColor(figure.colour.R, figure.colour.G, figure.colour.B), width));
-        canvas.drawEllipse(QRectF(left, top, w, h));
+        canvas.drawEllipse(FarCircleBox(Scaled(figure.a), Scaled(figure.b)));
     }
     // The trace's pixels are kept, as on the bitmap.
-    const double m = width + 1;
-    const QRectF reach = QRectF(left - m, top - m, w + 2 * m + 1, h + 2 * m + 1) & QRectF(Image.rect());
-    if (reach.isEmpty())
+    if (Areas(figure, areas) == 0)
         return;
-    const QRect area = reach.toAlignedRect() & Image.rect();
-    RestoreFixed(Image, RowPtr, Fixed, area);
-    Mark(area);
+    RestoreFixed(Image, RowPtr, Fixed, areas[0]);
+    Mark(areas[0]);
 }
 
 bool TShownPicture::OnPicture(QPointF p) const

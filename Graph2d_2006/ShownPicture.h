@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HomTypes.h"
+#include "LineClip.h"
 #include "PixelRaster.h"
 
 #include <QImage>
@@ -85,9 +86,14 @@ private:
     };
 
     void Record(const TFigure &figure);
-    bool Drawable();   // separate, and drawn up to the record before this call
+    // Brings a separate picture up to the record: a stale one is drawn afresh, the call being
+    // made included. Returns whether the call is still to be drawn on it.
+    bool CatchUp();
     void Redraw();
     void DrawFigure(const TFigure &figure);
+    bool LineEnds(const TFigure &figure, QPoint &a, QPoint &b) const;   // false: nowhere near
+    int Areas(const TFigure &figure, QRect (&areas)[MostLineAreas]) const;
+    void FixFigures(const std::vector<TFigure> &figures);
     void DrawPiece(const TPiece &piece, const TPiece *previous);
     bool OnPicture(QPointF p) const;   // whether a point of the bitmap falls on the picture
     void Mark(const QRect &area);

@@ -1,18 +1,14 @@
 #include "Graph2d_2006.h"
+#include "CircleBox.h"
+#include "Guard.h"
 #include "LineClip.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
-#include "SaveDialog.h"
-#include "SaveFile.h"
+#include "Underlay.h"
 
 #include <QAction>
-#include <QBuffer>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -48,11 +44,8 @@ TDraw2D::TDraw2D(QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 500, 500);
 
-    // The context menu lists the plane's actions, and the control panel adds its own.
+    // The context menu lists the plane's own actions; others add theirs (AddMenuAction).
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    AddMenuAction(QStringLiteral("Copy picture"), QKeySequence::Copy, [this] { CopyPicture(); });
-    AddMenuAction(QStringLiteral("Save picture\u2026"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SavePictureAs(); });
-    AddMenuAction(QStringLiteral("Save picture at 550 \u00d7 550\u2026"), QKeySequence(), [this] { SaveBitmapAs(); });
     // Toggled on its own, so that a maximised window comes back maximised.
     FullScreenAction = AddMenuAction(QStringLiteral("Full screen"), QKeySequence(Qt::Key_F11), [this] {
         setWindowState(windowState().setFlag(Qt::WindowFullScreen, FullScreenAction->isChecked()));
@@ -101,11 +94,7 @@ QAction *TDraw2D::AddMenuToggle(const QString &text, const QKeySequence &key, st
 
 void TDraw2D::RunGuarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        emit Failed(QString::fromUtf8(e.what()));
-    }
+    ::RunGuarded(handler, [this](const QString &message) { emit Failed(message); });
 }
 
 void TDraw2D::AddMenuSeparator(QAction *before)
@@ -175,9 +164,9 @@ QRect TDraw2D::PictureRect() const { return Panel1->geometry(); }
 double TDraw2D::ShownScale() const { return Shown.ScaleX(); }
 int TDraw2D::ShownPenWidth(int width) const { return Shown.Separate() ? Shown.Width(width) : width; }
 
-QPointF TDraw2D::WorldToShown(double x, double y) const
+TWorldMapping TDraw2D::ShownMapping() const
 {
-    return QPointF((KX * x + QX) * Shown.ScaleX(), (QY - KY * y) * Shown.ScaleY());
+    return Mapping().Scaled(Shown.ScaleX());
 }
 
 void TDraw2D::SetPictureSide(int side)
@@ -287,6 +276,10 @@ void TDraw2D::ClearPlane(uchar R, uchar G, uchar B)
     if (!Shown.Separate())
         NoteChange(Image1->Picture.rect());
     Background = TRGB{R, G, B};
+    if (Image1->Background != qRgb(R, G, B)) {
+        Image1->Background = qRgb(R, G, B);
+        Image1->ResetUnderlay();
+    }
     Image1->repaint();
 }
 
@@ -314,7 +307,7 @@ void TDraw2D::DrawTrace(TPixelPoint a, TPixelPoint b, QPointF ua, QPointF ub, TR
 QPointF TDraw2D::Unrounded(THomPoint p) const
 {
     // What ToPixelX and ToPixelY round; asked for once they have, so it cannot fault.
-    return QPointF(KX * p.x + QX, QY - KY * p.y);
+    return Mapping()(p);
 }
 
 void TDraw2D::SetPenMode(TPenMode mode)
@@ -346,23 +339,16 @@ void TDraw2D::PenLine(THomPoint P1, THomPoint P2, uchar R, uchar G, uchar B)
 void TDraw2D::PenCircle(THomPoint C, double Rad, uchar R, uchar G, uchar B)
 {
     Canvas.setPen(QPen(QColor(R, G, B), Width));
-    // The box is given by the world's upper-right and lower-left corners; its right and
-    // bottom edges are exclusive, so a radius of r pixels spans 2r columns.
+    // The box is given by the world's upper-right and lower-left corners.
     const QPoint a(ToPixelX(FAdd(C.x, Rad)), ToPixelY(FAdd(C.y, Rad)));
     const QPoint b(ToPixelX(FSub(C.x, Rad)), ToPixelY(FSub(C.y, Rad)));
     Shown.Circle(Unrounded(THomPoint{C.x + Rad, C.y + Rad, 1}), Unrounded(THomPoint{C.x - Rad, C.y - Rad, 1}),
                  Width, TRGB{R, G, B}, Mode == TPenMode::NotXor ? TPixelOp::NotXor : TPixelOp::Copy);
-    const double left = std::min(a.x(), b.x());
-    const double top = std::min(a.y(), b.y());
-    const double width = std::abs(double(a.x()) - b.x());
-    const double height = std::abs(double(a.y()) - b.y());
-    Canvas.drawEllipse(QRectF(left, top, width, height));
-    // The whole box and the pen's reach around it; clipped in doubles first, since the box
-    // may lie anywhere in the 32-bit range and a QRect must not overflow.
-    const double m = Width + 1;
-    const QRectF reach = QRectF(left - m, top - m, width + 2 * m + 1, height + 2 * m + 1) & QRectF(Image1->Picture.rect());
-    if (!reach.isEmpty())
-        KeepFixed(MarkArea(reach.toAlignedRect()));
+    const QRectF box = CircleBox(a, b);
+    Canvas.drawEllipse(box);
+    const QRect changed = CircleReach(box, Width, Image1->Picture.rect());
+    if (!changed.isEmpty())
+        KeepFixed(MarkArea(changed));
 }
 
 void TDraw2D::KeepFixed(QRect area)
@@ -397,70 +383,24 @@ void TDraw2D::closeEvent(QCloseEvent *event)
     QCoreApplication::quit();
 }
 
-namespace {
-
-// The image encoded in format ("png", "bmp", ...), or empty with the reason in why.
-QByteArray Encoded(const QImage &image, const QByteArray &format, QString *why)
-{
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (writer.write(image))
-        return encoded;
-    *why = writer.errorString();
-    return QByteArray();
-}
-
-} // namespace
-
-void TDraw2D::CopyPicture()
-{
-    QGuiApplication::clipboard()->setImage(PictureTaken());
-}
-
-void TDraw2D::AskAndSave(const QString &title, bool (TDraw2D::*save)(const QString &))
-{
-    QStringList filters{QStringLiteral("PNG image (*.png)")};
-    for (const QByteArray &format : QImageWriter::supportedImageFormats())
-        if (format != "png")
-            filters << QStringLiteral("%1 image (*.%2)").arg(QString::fromLatin1(format).toUpper(), QString::fromLatin1(format));
-    const QString path = AskSaveName(this, title, filters, QStringLiteral("png"));
-    if (!path.isEmpty())
-        (this->*save)(path);
-}
-
-void TDraw2D::SavePictureAs() { AskAndSave(QStringLiteral("Save picture"), &TDraw2D::SavePicture); }
-void TDraw2D::SaveBitmapAs() { AskAndSave(QStringLiteral("Save picture at 550 \u00d7 550"), &TDraw2D::SaveBitmap); }
-bool TDraw2D::SavePicture(const QString &path) { return SaveImage(PictureTaken(), path); }
-bool TDraw2D::SaveBitmap(const QString &path) { return SaveImage(Image1->Picture, path); }
-
-bool TDraw2D::SaveImage(const QImage &image, const QString &path)
-{
-    // The format follows the name's ending; a name ending in anything else gets a PNG.
-    QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
-    if (!QImageWriter::supportedImageFormats().contains(format))
-        format = "png";
-    QString why;
-    const QByteArray encoded = Encoded(image, format, &why);
-    const QString failed = encoded.isEmpty() ? CannotWrite(path, why) : SaveFile(path, encoded);
-    if (!failed.isEmpty())
-        emit Failed(failed);
-    return failed.isEmpty();
-}
-
-QByteArray TDraw2D::EncodedPicture(const QByteArray &format, QString *why)
-{
-    return Encoded(PictureTaken(), format, why);
-}
-
 void TDraw2D::SetOverlay(TOverlay overlay)
 {
     Image1->Overlay = std::move(overlay);
     Image1->update();
 }
 
-bool TDraw2D::HasOverlay() const { return bool(Image1->Overlay); }
+void TDraw2D::SetUnderlay(TOverlay underlay)
+{
+    Image1->Underlay = std::move(underlay);
+    Image1->ResetUnderlay();
+}
+
+void TDraw2D::RefreshUnderlay()
+{
+    Image1->ResetUnderlay();
+}
+
+bool TDraw2D::HasOverlay() const { return Image1->Overlay || Image1->Underlay; }
 QWidget *TDraw2D::OverlayHost() const { return Image1; }
 QRectF TDraw2D::OverlayRect() const { return QRectF(Image1->rect()); }
 
@@ -475,9 +415,14 @@ QImage TDraw2D::PictureTaken()
 {
     // A deep copy: the pictures are drawn into in place, and their memory must never become
     // shared.
-    if (!Image1->Overlay)
+    if (!Image1->Overlay && !Image1->Underlay)
         return ShownPicture().copy();
-    QImage picture = ShownPicture().convertToFormat(QImage::Format_RGB32);
+    const QImage &shown = ShownPicture();
+    QImage picture = Image1->Underlay
+        ? PictureOverLayer(shown, Image1->UnderlayLayer(shown.size()), Image1->Background, shown.rect())
+        : shown.convertToFormat(QImage::Format_RGB32);
+    if (!Image1->Overlay)
+        return picture;
     QPainter painter(&picture);
     Image1->Overlay(painter, QRectF(picture.rect()));
     return picture;

@@ -17,3 +17,8 @@ QString AskSaveName(QWidget *parent, const QString &title, const QStringList &fi
 // default: the dialog asks.
 using TSaveNamer = std::function<QString(const QString &suggested)>;
 void SetSaveNamer(TSaveNamer namer);
+
+// The folder the next dialog for a file ending in suffix opens in: where the user last saved
+// in this run, or before that the user's Pictures folder for pictures (png, gif) and the
+// Documents folder for the rest, or the home folder where that folder is missing.
+QString SaveFolder(const QString &suffix);

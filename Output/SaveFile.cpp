@@ -34,14 +34,19 @@ bool WriteAll(QFileDevice &file, QByteArrayView contents)
 }
 
 // Standard output, for the name "-", opened to take bytes as they are: Windows would
-// otherwise turn each LF into CR LF.
+// otherwise turn each LF into CR LF. It is written through its descriptor, not its stream:
+// the stream's buffer would keep a small file until the program ends, and a write that fails
+// then (a full disk, /dev/full) would go unseen.
 bool OpenStandardOutput(QFile &file, QIODevice::OpenMode mode)
 {
     std::fflush(stdout);
 #ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
+    const int number = _fileno(stdout);
+    _setmode(number, _O_BINARY);
+#else
+    const int number = fileno(stdout);
 #endif
-    return file.open(stdout, mode);
+    return file.open(number, mode);
 }
 
 } // namespace
@@ -143,6 +148,8 @@ QString TSaveStream::Commit()
             failure = CannotWrite(path, file->errorString());
     } else {
         file->close();
+        if (file->error() != QFileDevice::NoError)
+            failure = CannotWrite(path, file->errorString());
     }
     if (failure.isEmpty() && Written)
         Written(path);

@@ -1,12 +1,9 @@
 #include "SvgWriter.h"
-
-#include "FloatText.h"
+#include "ShortestNumber.h"
 
 QString SvgNumber(double v)
 {
-    char digits[32];
-    const auto end = DoubleToChars(digits, digits + sizeof digits, v).ptr;
-    return QString::fromLatin1(digits, end - digits);
+    return QString::fromLatin1(ShortestNumber(v));
 }
 
 TSvgWriter::TSvgWriter(QSize size, const QString &title, const QString &description) : xml(&out)

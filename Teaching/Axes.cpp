@@ -40,17 +40,41 @@ double TickValue(double n, double step)
     return whole / Tens[-e];
 }
 
-// The multiples of step that lie between two world values, in either order.
+// Whether the multiples of step between two world values, in either order, can be counted
+// and told apart: no more than MostTicks of them, and none past 2^52, where n + 1 may round
+// to n itself and n·step to its neighbour's value.
+bool TicksCountable(double a, double b, double step)
+{
+    constexpr double Exact = 4503599627370496.0;   // 2^52
+    const double first = std::ceil(std::min(a, b) / step), last = std::floor(std::max(a, b) / step);
+    return std::abs(first) < Exact && std::abs(last) < Exact && last - first < MostTicks;
+}
+
+// Those multiples, in a loop of a count known before it starts; none where they cannot be
+// counted.
 std::vector<double> TicksBetween(double a, double b, double step)
 {
     std::vector<double> values;
-    const double lo = std::min(a, b), hi = std::max(a, b);
-    const double first = std::ceil(lo / step), last = std::floor(hi / step);
-    if (!(last - first < MostTicks))
+    if (!TicksCountable(a, b, step))
         return values;
-    for (double n = first; n <= last; ++n)
+    const double first = std::ceil(std::min(a, b) / step), last = std::floor(std::max(a, b) / step);
+    const int count = int(last - first) + 1;
+    for (int i = 0; i < count; ++i) {
+        const double n = first + i;
         values.push_back(n == 0 ? 0.0 : TickValue(n, step));
+    }
     return values;
+}
+
+// Whether ticks a step apart land that far apart on the device, give or take the rounding of
+// each to its pixel: far from the origin the mapping itself loses the pixels, and ticks there
+// would stand where their numbers are not.
+bool ApartAsMapped(const std::vector<double> &at, double gap, double pixel)
+{
+    for (std::size_t i = 1; i < at.size(); ++i)
+        if (!(std::abs(std::abs(at[i] - at[i - 1]) - gap) <= pixel * 1.001))
+            return false;
+    return true;
 }
 
 // The step for one axis: ticks at least minGap pixels apart, and the widest (or tallest) of
@@ -121,6 +145,8 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
     const double minGap = 24 * s;
     layout.stepX = StepFor(ppuX, wx1, wx2, minGap, 10 * s, metrics, true);
     layout.stepY = StepFor(ppuY, wy1, wy2, minGap, 6 * s, metrics, false);
+    if (!TicksCountable(wx1, wx2, layout.stepX) || !TicksCountable(wy1, wy2, layout.stepY))
+        return TAxesLayout();
     // One unit as long down as across: one grid of squares.
     if (std::abs(ppuX / ppuY - 1) < 0.01)
         layout.stepX = layout.stepY = std::max(layout.stepX, layout.stepY);
@@ -147,6 +173,11 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
             layout.atY.push_back(at);
         }
     }
+
+    // Ticks that cannot be told apart make no axes at all, rather than numbers at wrong places.
+    if (!ApartAsMapped(layout.atX, layout.stepX * ppuX, view.pixel)
+        || !ApartAsMapped(layout.atY, layout.stepY * ppuY, view.pixel))
+        return TAxesLayout();
 
     // Numbers on the picture's side of each axis; a number that would leave the picture, or
     // touch one already placed or the area kept clear, is left out.
@@ -188,7 +219,7 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
     // The axes' names at their growing ends.
     const QString xName = QStringLiteral("x"), yName = QStringLiteral("y");
     const double xw = metrics.horizontalAdvance(xName), yw = metrics.horizontalAdvance(yName);
-    const bool xGrowsRight = view.kx > 0, yGrowsUp = view.ky > 0;
+    const bool xGrowsRight = view.world.kx > 0, yGrowsUp = view.world.ky > 0;
     place(xName, QRectF(xGrowsRight ? right - 4 * s - xw : left + 4 * s,
                         xBelow ? layout.axisY - gap - h : layout.axisY + gap, xw, h));
     place(yName, QRectF(yLeft ? layout.axisX + gap : layout.axisX - gap - yw,
@@ -196,21 +227,22 @@ TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear)
     return layout;
 }
 
-void DrawAxes(TAidCanvas &canvas, const TAidView &view, const QRectF &keepClear)
+const TAxesLayout &TAxesLayoutCache::For(const TAidView &view, const QRectF &keepClear)
 {
-    // A roll repaints a little of the picture at every frame, and the layout, which measures
-    // every number it tries, stays the same for the same view: it is kept for the next paint.
-    // Never destroyed: a font must not outlive the application, and this one would.
-    static TAxesLayout &layout = *new TAxesLayout;
-    static std::array<double, 16> laidOutFor{};
-    const std::array<double, 16> key{view.kx, view.qx, view.ky, view.qy, view.pixel, view.origin.x(), view.origin.y(),
+    const std::array<double, 16> key{view.world.kx, view.world.qx, view.world.ky, view.world.qy, view.pixel,
+                                     view.origin.x(), view.origin.y(),
                                      view.shown.x(), view.shown.y(), view.shown.width(), view.shown.height(),
                                      keepClear.x(), keepClear.y(), keepClear.width(), keepClear.height(),
                                      double(keepClear.isNull())};
-    if (key != laidOutFor || layout.stepX == 0) {
-        layout = AxesLayout(view, keepClear);
-        laidOutFor = key;
+    if (key != LaidOutFor || Layout.stepX == 0) {
+        Layout = AxesLayout(view, keepClear);
+        LaidOutFor = key;
     }
+    return Layout;
+}
+
+void DrawAxes(TAidCanvas &canvas, const TAidView &view, const TAxesLayout &layout)
+{
     if (layout.stepX == 0)
         return;
     const double s = view.Scale();

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 struct TAxisLabel
@@ -42,4 +43,17 @@ QString TickLabel(double value, double step);
 // The layout for a view; nothing is placed where keepClear lies (the readout, for one).
 TAxesLayout AxesLayout(const TAidView &view, const QRectF &keepClear = QRectF());
 
-void DrawAxes(TAidCanvas &canvas, const TAidView &view, const QRectF &keepClear = QRectF());
+// The layout laid out last, kept for the next paint: a roll repaints a little of the picture
+// at every frame, and the layout, which measures every number it tries, stays the same for
+// the same view.
+class TAxesLayoutCache
+{
+public:
+    const TAxesLayout &For(const TAidView &view, const QRectF &keepClear);
+
+private:
+    TAxesLayout Layout;
+    std::array<double, 16> LaidOutFor{};
+};
+
+void DrawAxes(TAidCanvas &canvas, const TAidView &view, const TAxesLayout &layout);

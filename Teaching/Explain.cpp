@@ -53,6 +53,26 @@ QLineF Clipped(QLineF line, const QRectF &r)
     return ClipLine(line, r) ? line : QLineF();
 }
 
+// A dashed line as dashes drawn one by one, so that every canvas draws it alike: the part
+// shown of a whole line, its dashes counted from the whole line's start so that they stay put
+// as the part shown changes.
+void DashedLine(TAidCanvas &canvas, const QLineF &whole, const QLineF &shown, const QColor &colour, double width,
+                double dash)
+{
+    const double length = whole.length();
+    if (!(length > 0) || !(dash > 0))
+        return;
+    const QPointF unit = (whole.p2() - whole.p1()) / length;
+    const double from = QPointF::dotProduct(shown.p1() - whole.p1(), unit);
+    const double to = QPointF::dotProduct(shown.p2() - whole.p1(), unit);
+    const double lo = std::max(0.0, std::min(from, to)), hi = std::min(length, std::max(from, to));
+    for (double d = std::floor(lo / (2 * dash)) * 2 * dash; d < hi; d += 2 * dash) {
+        const double d0 = std::max(d, lo), d1 = std::min(d + dash, hi);
+        if (d1 > d0)
+            canvas.Line(whole.p1() + d0 * unit, whole.p1() + d1 * unit, colour, width);
+    }
+}
+
 } // namespace
 
 QPointF ContactPoint(const TAidScene &scene)
@@ -80,11 +100,52 @@ QString RoundedNumber(double v, int decimals)
     return text;
 }
 
+namespace {
+
+// Past a full turn, the angle as whole turns and the degrees left over ("1 turn + 12.0°"),
+// split after rounding to the tenth of a degree shown, so the two never disagree; below, empty.
+struct TTurns
+{
+    qint64 whole = 0;
+    QString rest;
+};
+
+TTurns WholeTurns(double turn)
+{
+    const double tenths = std::nearbyint(std::abs(turn) * 1800 / Pi);
+    if (!(tenths > 3600) || tenths > 1e15)
+        return {};
+    const qint64 t = qint64(tenths);
+    return {t / 3600, RoundedNumber(double(t % 3600) / 10, 1)};
+}
+
+QString TurnsText(double turn)
+{
+    const TTurns turns = WholeTurns(turn);
+    if (turns.whole == 0)
+        return QString();
+    const QChar sign = turn < 0 ? QChar(0x2212) : QLatin1Char('+');
+    return QStringLiteral(" = %1%2 %3 %4 %5%6").arg(turn < 0 ? QString(QChar(0x2212)) : QString())
+        .arg(turns.whole).arg(turns.whole == 1 ? QStringLiteral("turn") : QStringLiteral("turns"))
+        .arg(sign).arg(turns.rest).arg(QChar(0x00B0));
+}
+
+QString TurnsSpoken(double turn)
+{
+    const TTurns turns = WholeTurns(turn);
+    if (turns.whole == 0)
+        return QString();
+    return QStringLiteral(", %1%2 %3 and %4 degrees").arg(turn < 0 ? QStringLiteral("minus ") : QString())
+        .arg(turns.whole).arg(turns.whole == 1 ? QStringLiteral("turn") : QStringLiteral("turns")).arg(turns.rest);
+}
+
+} // namespace
+
 QStringList ReadoutLines(const TAidScene &scene)
 {
     const QString phi = QString(QChar(0x03C6));
     return {
-        phi + QStringLiteral(" = ") + RoundedNumber(scene.turn * 180 / Pi, 1) + QChar(0x00B0)
+        phi + QStringLiteral(" = ") + RoundedNumber(scene.turn * 180 / Pi, 1) + QChar(0x00B0) + TurnsText(scene.turn)
             + QStringLiteral(" = ") + RoundedNumber(scene.turn, 3) + QStringLiteral(" rad"),
         QStringLiteral("R") + QChar(0x00B7) + phi + QStringLiteral(" = ") + RoundedNumber(scene.rolled, 3),
         QStringLiteral("pen (x, y) = (") + RoundedNumber(scene.pen.x(), 3) + QStringLiteral(", ")
@@ -94,9 +155,9 @@ QStringList ReadoutLines(const TAidScene &scene)
 
 QString ReadoutSpoken(const TAidScene &scene)
 {
-    return QStringLiteral("turned angle phi %1 degrees, %2 radians; rolled length R times phi %3; pen at x %4, y %5")
-        .arg(RoundedNumber(scene.turn * 180 / Pi, 1), RoundedNumber(scene.turn, 3), RoundedNumber(scene.rolled, 3),
-             RoundedNumber(scene.pen.x(), 3), RoundedNumber(scene.pen.y(), 3));
+    return QStringLiteral("turned angle phi %1 degrees%2, %3 radians; rolled length R times phi %4; pen at x %5, y %6")
+        .arg(RoundedNumber(scene.turn * 180 / Pi, 1), TurnsSpoken(scene.turn), RoundedNumber(scene.turn, 3),
+             RoundedNumber(scene.rolled, 3), RoundedNumber(scene.pen.x(), 3), RoundedNumber(scene.pen.y(), 3));
 }
 
 namespace {
@@ -123,7 +184,7 @@ bool Covers(const TExplanation &e, const QRectF &box, double reach, QPointF pen)
         for (QPointF p : run)
             if (near.contains(p))
                 return true;
-    return !Clipped(e.pieceShown, near).isNull();
+    return !Clipped(e.pieceShown, near).isNull() || !Clipped(e.beyondShown, near).isNull();
 }
 
 // The geometry of the explanation, all but the readout's place.
@@ -167,12 +228,18 @@ TExplanation Geometry(const TAidView &view)
     }
     if (run.size() > 1)
         e.arc << run;
-    // The piece of segment as long as that arc: back from the contact point, against the way
-    // the contact point moves along the segment.
-    const double sense = scene.turn < 0 ? -1 : 1;
-    const QPointF along(-std::sin(theta) * sense, std::cos(theta) * sense);
-    e.piece = QLineF(e.contact, view.Map(c - std::abs(scene.rolled) * along));
+    // The piece as long as that arc: the first end lies on the involute, so its distance
+    // along the line to the contact point is R·φ. Past the segment's second end it is no
+    // longer segment.
+    const QPointF a = scene.lineStart, b = scene.lineEnd;
+    const double len2 = QPointF::dotProduct(b - a, b - a);
+    const double t = len2 > 0 ? QPointF::dotProduct(c - a, b - a) / len2 : 0;
+    if (t > 0)
+        e.piece = QLineF(view.Map(a), view.Map(t > 1 ? b : c));
+    if (t > 1 || t < 0)
+        e.beyond = QLineF(view.Map(t > 1 ? b : a), e.contact);
     e.pieceShown = Clipped(e.piece, near);
+    e.beyondShown = Clipped(e.beyond, near);
     e.lines = ReadoutLines(scene);
     return e;
 }
@@ -226,11 +293,12 @@ QList<QRectF> ExplanationAreas(const TAidView &view, const TExplanation &e)
     for (const QPolygonF &run : e.arc)
         for (qsizetype i = 0; i + 1 < run.size(); i += Chunk)
             add(Reach(run.mid(i, Chunk + 1), reach));
-    if (!e.pieceShown.isNull()) {
-        const int pieces = std::clamp(int(e.pieceShown.length() / 32), 1, 64);
+    for (const QLineF &line : {e.pieceShown, e.beyondShown}) {
+        if (line.isNull())
+            continue;
+        const int pieces = std::clamp(int(line.length() / 32), 1, 64);
         for (int i = 0; i < pieces; ++i)
-            add(Reach(QPolygonF{e.pieceShown.pointAt(double(i) / pieces), e.pieceShown.pointAt(double(i + 1) / pieces)},
-                      reach));
+            add(Reach(QPolygonF{line.pointAt(double(i) / pieces), line.pointAt(double(i + 1) / pieces)}, reach));
     }
     add(QRectF(e.contact, QSizeF()).adjusted(-reach, -reach, reach, reach));
     add(e.readout.adjusted(-2, -2, 2, 2));
@@ -251,6 +319,8 @@ void DrawExplanation(TAidCanvas &canvas, const TAidView &view, const TExplanatio
             canvas.Polyline(run, AidStyle::Highlight(), width);
     if (!e.pieceShown.isNull() && e.pieceShown.length() > 0)
         canvas.Line(e.pieceShown.p1(), e.pieceShown.p2(), AidStyle::Highlight(), width);
+    if (!e.beyondShown.isNull() && e.beyondShown.length() > 0)
+        DashedLine(canvas, e.beyond, e.beyondShown, AidStyle::Highlight(), width, 3 * width);
 
     const QRectF box = e.readout;
     canvas.Box(box, 3 * s, AidStyle::Backing(), AidStyle::Frame(), 1 * s);

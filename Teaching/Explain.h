@@ -32,8 +32,13 @@ struct TExplanation
     // The arc rolled so far, along the circle: the runs of it near the picture, each a
     // polyline with points a pixel or two apart however far the view is zoomed.
     QList<QPolygonF> arc;
-    QLineF piece;             // from the contact point back along the segment, as long
+    // From the segment's first end along its line to the contact point, as long as the arc:
+    // the part on the segment, and the part past the segment's end (the contact point has
+    // rolled off it), drawn dashed. Either may be null.
+    QLineF piece;
     QLineF pieceShown;        // the piece's part near the picture
+    QLineF beyond;
+    QLineF beyondShown;
     QRectF readout;           // the readout's box, in the picture's top left corner
     QStringList lines;
 };

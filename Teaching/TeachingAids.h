@@ -1,14 +1,24 @@
 #pragma once
 
-// The teaching aids, an overlay drawn over the plane's picture at the size it is shown: axes
-// and grid, and the rolling explained. They are never part of the plane's bitmap.
+// The teaching aids drawn with the plane's picture at the size it is shown: the axes and grid
+// under the figure, the rolling explained over it. They are never part of the plane's bitmap.
 
 #include "AidCanvas.h"
 #include "AidView.h"
 #include "Axes.h"
 #include "Explain.h"
+#include "Legend.h"
 
 class QPainter;
 
-// Draws every aid the view has turned on, the axes first.
-void DrawAids(QPainter &painter, const TAidView &view);
+// Where the axes' numbers keep clear of the readout: its box widened to a whole number of
+// steps, so that the axes are laid out again when the readout changes corner or grows past a
+// step, not at every frame as its numbers change. Empty when the rolling is not explained.
+QRectF AxesKeepClear(const TAidView &view);
+// The same for the readout's box as the explanation places it.
+QRectF AxesKeepClear(const TAidView &view, const QRectF &readout);
+
+// The axes and grid, if the view has them on: drawn once per size and mapping, under the figure.
+void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes);
+// The explanation, if the view has it on: over the figure, repainted where it changes.
+void DrawAidsOver(QPainter &painter, const TAidView &view);

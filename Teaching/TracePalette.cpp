@@ -1,12 +1,13 @@
 #include "TracePalette.h"
+#include "PlaneColours.h"
 
 namespace {
 
 const QColor Palette[] = {
-    QColor(0, 100, 0),       // the design's trace
-    QColor(230, 159, 0),     // orange
-    QColor(204, 121, 167),   // reddish purple
-    QColor(86, 180, 233),    // sky blue
+    QColor(TraceColour.R, TraceColour.G, TraceColour.B),   // the plane's own trace
+    QColor(136, 34, 85),     // wine
+    QColor(51, 34, 136),     // indigo
+    QColor(204, 102, 119),   // rose
     QColor(0, 0, 0),         // black
 };
 

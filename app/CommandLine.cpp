@@ -1,6 +1,10 @@
 #include "CommandLine.h"
+#include "AidsOnPlane.h"
 #include "ControlPanel.h"
+#include "Headless.h"
+#include "Platform.h"
 #include "Progress.h"
+#include "RenderCost.h"
 #include "SameFile.h"
 
 #include <QAction>
@@ -13,21 +17,25 @@ namespace {
 constexpr int MostRolls = 1000;
 constexpr int LeastSize = 100, MostSize = 8192;
 
+using TField = TControl_Panel::TField;
+
 struct TFieldOption
 {
     QStringList names;
-    const char *field;        // the panel's field it fills
+    TField field;             // the panel's field it fills
     const char *description;
 };
 
 const TFieldOption FieldOptions[] = {
-    {{QStringLiteral("x1")}, "EditX1", "The world window's left x (\"x\" from; default -20)."},
-    {{QStringLiteral("x2")}, "EditX2", "The world window's right x (\"x\" to; default 20)."},
-    {{QStringLiteral("y1")}, "EditY1", "The world window's lower y (default -20); the upper y follows."},
-    {{QStringLiteral("R"), QStringLiteral("radius")}, "EditR0", "The circle's radius R (default 3)."},
-    {{QStringLiteral("L"), QStringLiteral("half-length")}, "EditDelka", "Half the segment's length, L (default 9.42)."},
-    {{QStringLiteral("P"), QStringLiteral("pen")}, "EditP", "The pen arm as a multiple of R (default 0: the involute)."},
+    {{QStringLiteral("x1")}, TField::X1, "The world window's left x (\"x\" from; default -20)."},
+    {{QStringLiteral("x2")}, TField::X2, "The world window's right x (\"x\" to; default 20)."},
+    {{QStringLiteral("y1")}, TField::Y1, "The world window's lower y (default -20); the upper y follows."},
+    {{QStringLiteral("R"), QStringLiteral("radius")}, TField::R, "The circle's radius R (default 3)."},
+    {{QStringLiteral("L"), QStringLiteral("half-length")}, TField::L, "Half the segment's length, L (default 9.42)."},
+    {{QStringLiteral("P"), QStringLiteral("pen")}, TField::P, "The pen arm as a multiple of R (default 0: the involute)."},
 };
+
+bool ScaleField(TField field) { return field == TField::X1 || field == TField::X2 || field == TField::Y1; }
 
 // Qt's own options, which the application takes out of the arguments itself.
 const char *const QtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
@@ -56,8 +64,20 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         "A segment rolling without slipping around a circle, tracing the involute.\n"
         "Without an output option the windows open with the values given in the panel's fields.\n"
         "With one, the figure is rendered without a window: \"Setting\", then whole rolls at full\n"
-        "speed, then the files; the program exits with 0, or 1 after a fault. A file named - is\n"
-        "standard output."));
+        "speed, then the files. A file named - is standard output.\n"
+        "\n"
+        "Exit status: 0 when done; 1 after a fault or a file that could not be written; 2 for\n"
+        "bad input (an unknown option, a malformed or out-of-range value, a missing argument).\n"
+        "\n"
+        "Keys on the plane (its right-click menu lists them too):\n"
+        "  S         \"Setting\", as the panel's button\n"
+        "  Enter     \"Start\", while no roll runs\n"
+        "  Space     pause and resume a roll, in either window\n"
+        "  Right     one step of a paused roll\n"
+        "  Esc       stop the roll, in either window\n"
+        "  F11       full screen\n"
+        "  F9        the control panel again\n"
+        "  G, M, K   axes and grid, the rolling explained, keep traces"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
@@ -122,8 +142,7 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         // Given again, an option's last value counts; keeping traces, -R, -L and -P give one
         // scene a value, the first filling the panel and each further one a later scene.
         QStringList texts = parser.values(o.names.constFirst());
-        const bool perScene = line.keepTraces && QByteArray(o.field) != "EditX1" && QByteArray(o.field) != "EditX2"
-                              && QByteArray(o.field) != "EditY1";
+        const bool perScene = line.keepTraces && !ScaleField(o.field);
         if (!perScene)
             texts = QStringList{texts.constLast()};
         const QString option = Dashed(o.names.constLast());
@@ -133,16 +152,18 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                 ReadNumber(text);   // read as the panel will read it
             } catch (const std::exception &e) {
                 const QString why = QString::fromUtf8(e.what());
-                return Bad(why.contains(text) && !text.isEmpty() ? QStringLiteral("%1: %2").arg(option, why)
-                                                                 : QStringLiteral("%1 '%2': %3").arg(option, text, why));
+                // The reader quotes the text itself with its control characters marked.
+                const bool quoted = !text.isEmpty() && why.contains(ControlsMarked(text));
+                return Bad(quoted ? QStringLiteral("%1: %2").arg(option, why)
+                                  : QStringLiteral("%1 '%2': %3").arg(option, text, why));
             }
             if (i == 0) {
-                line.fields.append({QLatin1String(o.field), text});
+                line.fields.append({o.field, text});
                 continue;
             }
             while (line.job.laterScenes.size() < i)
-                line.job.laterScenes.append(QList<QPair<QString, QString>>());
-            line.job.laterScenes[i - 1].append({QLatin1String(o.field), text});
+                line.job.laterScenes.append(QList<QPair<TField, QString>>());
+            line.job.laterScenes[i - 1].append({o.field, text});
         }
     }
     const auto integer = [&](const QCommandLineOption &o, int low, int high, int *value) {
@@ -175,8 +196,13 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     for (const QCommandLineOption &o : {png, svg, csv, gif})
         if (parser.isSet(o) && parser.value(o).isEmpty())
             return Bad(QStringLiteral("--%1: the file's name is empty").arg(o.names().constFirst()));
-    // Two outputs into one file would leave the one written last under the other's name.
+    // Standard output closed at start: "-" has nowhere to go, and is refused before any work.
     const QCommandLineOption *outputs[] = {&png, &svg, &csv, &gif};
+    for (const QCommandLineOption *o : outputs)
+        if (parser.isSet(*o) && StdoutClosed() && IsStandardOutput(parser.value(*o)))
+            return Bad(QStringLiteral("--%1 %2: standard output is closed")
+                           .arg(o->names().constFirst(), parser.value(*o)));
+    // Two outputs into one file would leave the one written last under the other's name.
     for (std::size_t i = 0; i < std::size(outputs); ++i)
         for (std::size_t j = i + 1; j < std::size(outputs); ++j)
             if (parser.isSet(*outputs[i]) && parser.isSet(*outputs[j])
@@ -186,10 +212,10 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                                     parser.value(*outputs[j])));
     // "-" is standard output; a picture's bytes would only garble a terminal.
     for (const QCommandLineOption *o : {&png, &gif})
-        if (parser.value(*o) == QLatin1String("-") && StdoutIsTerminal())
-            return Bad(QStringLiteral("--%1 -: a %2 is binary and is not written to a terminal; send standard "
+        if (parser.isSet(*o) && StdoutIsTerminal() && IsStandardOutput(parser.value(*o)))
+            return Bad(QStringLiteral("--%1 %2: a %3 is binary and is not written to a terminal; send standard "
                                       "output to a file or a pipe")
-                           .arg(o->names().constFirst(), o->names().constFirst().toUpper()));
+                           .arg(o->names().constFirst(), parser.value(*o), o->names().constFirst().toUpper()));
     const bool renders = !(line.job.png + line.job.svg + line.job.csv + line.job.gif).isEmpty();
     if (parser.isSet(rolls) && !renders)
         return Bad(QStringLiteral("--rolls: only with --png, --svg, --csv or --gif"));
@@ -203,44 +229,76 @@ QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, dou
 {
     // The field was read once already, as the option was checked. Each later scene, with
     // traces kept, is set up and rolled again, with its own L or the one before.
-    double L = ReadNumber(panel.EditDelka->text());
+    double L = ReadNumber(panel.Field(TField::L)->text());
     *frames = FramesToRender(L, job.rolls);
     for (const auto &scene : job.laterScenes) {
-        for (const auto &[name, text] : scene)
-            if (name == QLatin1String("EditDelka"))
+        for (const auto &[field, text] : scene)
+            if (field == TField::L)
                 L = ReadNumber(text);
         *frames += FramesToRender(L, job.rolls);
     }
     if (*frames <= MostFrames)
-        return QString();
+        return RefuseSlowRender(panel, job);
     // Whole numbers as they are, but for lengths so absurd that their digits mean nothing.
     const QString count = *frames < 1e15 ? QString::number(*frames, 'f', 0) : QString::number(*frames, 'g', 3);
     return QStringLiteral("involute: the rendering would take %1 frames, more than the limit of %2")
         .arg(count, QString::number(MostFrames, 'f', 0));
 }
 
-QString FillPanel(TControl_Panel &panel, const TCommandLine &line)
+QString RefuseSlowRender(const TControl_Panel &panel, const TRenderJob &job)
+{
+    // The fields were read once already, as the options were checked.
+    TRenderWork work;
+    work.rolls = job.rolls;
+    work.side = job.size;
+    work.gif = !job.gif.isEmpty();
+    const auto read = [&panel](TField field) { return ReadNumber(panel.Field(field)->text()); };
+    work.unitsAcross = read(TField::X2) - read(TField::X1);
+    TRenderScene scene{read(TField::L), read(TField::R), read(TField::P)};
+    work.scenes.append(scene);
+    for (const auto &later : job.laterScenes) {
+        for (const auto &[field, text] : later) {
+            double &value = field == TField::L ? scene.L : field == TField::R ? scene.R : scene.P;
+            value = ReadNumber(text);
+        }
+        work.scenes.append(scene);
+    }
+    const double seconds = RenderSeconds(work);
+    if (seconds <= MostRenderSeconds)
+        return QString();
+    QStringList fits;
+    if (const int side = LargestSideThatFits(work); side > 0)
+        fits << QStringLiteral("--size %1").arg(side);
+    if (const double L = LargestLThatFits(work); L > 0)
+        fits << QStringLiteral("-L %1").arg(L);
+    const QString minutes = seconds < 6e7 ? QString::number(std::ceil(seconds / 60), 'f', 0) : QString::number(seconds / 60, 'g', 3);
+    QString line = QStringLiteral("involute: the rendering would take about %1 minutes, more than the limit of %2 minutes")
+                       .arg(minutes).arg(MostRenderSeconds / 60);
+    if (!fits.isEmpty())
+        line += QStringLiteral("; %1 would fit").arg(fits.join(QStringLiteral(" or ")));
+    return line;
+}
+
+QString FillPanel(TControl_Panel &panel, TTeachingAids &aids, const TCommandLine &line)
 {
     bool scale = false;
-    for (const auto &[name, text] : line.fields) {
-        if (auto *field = panel.findChild<QLineEdit *>(name))
-            field->setText(text);
-        scale |= name == QLatin1String("EditX1") || name == QLatin1String("EditX2") || name == QLatin1String("EditY1");
+    for (const auto &[field, text] : line.fields) {
+        panel.Field(field)->setText(text);
+        scale |= ScaleField(field);
     }
     // In the windows the fields end with each option's last value; rendering, the later
     // scenes are the renderer's to set up.
     if (line.kind != TCommandLine::TKind::Render)
         for (const auto &scene : line.job.laterScenes)
-            for (const auto &[name, text] : scene)
-                if (auto *field = panel.findChild<QLineEdit *>(name))
-                    field->setText(text);
+            for (const auto &[field, text] : scene)
+                panel.Field(field)->setText(text);
     // The slider's value is the wait between frames in tenths of its range, so a higher
     // value is slower; on the command line a higher speed is faster, as everyone reads it.
     if (line.speed)
         panel.TrackBar1->setValue(panel.TrackBar1->maximum() + panel.TrackBar1->minimum() - line.speed);
-    panel.AxesAction->setChecked(line.axes);
-    panel.ExplainAction->setChecked(line.explain);
-    panel.KeepTracesAction->setChecked(line.keepTraces);
+    aids.AxesAction->setChecked(line.axes);
+    aids.ExplainAction->setChecked(line.explain);
+    aids.KeepTracesAction->setChecked(line.keepTraces);
     if (!scale)
         return QString();
     try {

@@ -9,13 +9,14 @@
 #include <QStringList>
 
 class TControl_Panel;
+class TTeachingAids;
 
 struct TCommandLine
 {
     enum class TKind { Run, Render, Help, Version, BadInput };
     TKind kind = TKind::Run;
     QString text;                        // the help, the version, or what is wrong (one line)
-    QList<QPair<QString, QString>> fields;   // the panel's field by name, and its text
+    QList<QPair<TControl_Panel::TField, QString>> fields;   // the panel's fields and their texts
     int speed = 0;                       // the pace, 1 (slowest) ..10 (fastest); 0 leaves the slider
     bool axes = false, explain = false, keepTraces = false;   // teaching aids turned on
     TRenderJob job;                      // for Render
@@ -29,10 +30,14 @@ TCommandLine ParseCommandLine(const QStringList &arguments);
 constexpr double MostFrames = 2e6;
 
 // How many frames the rendering of the panel's scene will take, and the refusal of one that
-// takes more than MostFrames: a line to print with exit status 2, or empty.
+// takes more than MostFrames, or more time than RefuseSlowRender allows: a line to print
+// with exit status 2, or empty.
 QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, double *frames);
+// The refusal of a rendering whose frames, at its size, would take more than about ten
+// minutes: what it would take, the limit, and a smaller size or L that fits; or empty.
+QString RefuseSlowRender(const TControl_Panel &panel, const TRenderJob &job);
 
 // Puts the values into the panel's fields and slider and turns the teaching aids asked for
 // on; the upper y is computed as leaving a scale field does. Returns the fault that
 // computation raised, or an empty string.
-QString FillPanel(TControl_Panel &panel, const TCommandLine &line);
+QString FillPanel(TControl_Panel &panel, TTeachingAids &aids, const TCommandLine &line);

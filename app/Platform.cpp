@@ -8,10 +8,19 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 #ifdef Q_OS_WASM
 #include "WebPage.h"
 #endif
+
+namespace {
+
+bool OutputClosed = false;   // standard output had no file when the program started
+
+} // namespace
 
 bool DisplayNamed()
 {
@@ -46,6 +55,32 @@ void UseParentConsole()
     }
 #endif
 }
+
+void HoldStandardOutput()
+{
+#ifdef Q_OS_WIN
+    // No descriptor is reused behind the program's back here; a stream with nowhere to go is
+    // one the parent console could not take either.
+    OutputClosed = _fileno(stdout) < 0 || _get_osfhandle(_fileno(stdout)) < 0;
+#else
+    OutputClosed = fcntl(STDOUT_FILENO, F_GETFD) == -1;
+    if (!OutputClosed)
+        return;
+    // The read end of a pipe whose write end is closed: a write to it fails with EBADF, as
+    // one to the closed descriptor would, and its number is taken for good.
+    int ends[2];
+    if (pipe(ends) != 0)
+        return;
+    if (ends[0] != STDOUT_FILENO) {
+        dup2(ends[0], STDOUT_FILENO);
+        close(ends[0]);
+    }
+    if (ends[1] != STDOUT_FILENO)
+        close(ends[1]);
+#endif
+}
+
+bool StdoutClosed() { return OutputClosed; }
 
 bool SceneFromPlatform(TCommandLine *line)
 {

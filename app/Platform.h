@@ -18,6 +18,12 @@ void UseSystemFontsHeadless();
 // its answers there. Elsewhere the standard streams are already the terminal's.
 void UseParentConsole();
 
+// Standard output closed when the program started (`>&-`), noted before anything opens a
+// file: the next file opened would take its number, and what is written to "-" would land
+// there. The number is then held by a descriptor that takes no writes, so that "-" fails.
+void HoldStandardOutput();
+bool StdoutClosed();
+
 // A page has no command line: there the scene comes from the page's address instead, and
 // what was ignored of it is said on the page. Returns whether the address asks for a roll
 // at once; elsewhere the line stays as it is.

@@ -77,7 +77,7 @@ void FitToPage(TControl_Panel &panel, bool roll)
     panel.showNormal();
     Draw2D->showNormal();
 
-    WaitForEvents = WaitInPage;
+    panel.WaitForEvents = WaitInPage;
     // A roll's wait is suspended by asyncify, and a second one cannot be suspended on top of it.
     panel.MostRollsAtOnce = 1;
     panel.RefusedRoll = QStringLiteral("A roll is already running; in the browser a new one "

@@ -3,13 +3,19 @@
 // renderings with and without the GIF, and the command line's whole process. Run by
 // `make bench`.
 
+#include "AidsOnPlane.h"
 #include "ControlPanel.h"
 #include "GifWriter.h"
 #include "Headless.h"
+#include "PlaneColours.h"
+#include "Program.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -57,6 +63,7 @@ double ProcessCpuSeconds()
 struct TScene
 {
     TControl_Panel panel;
+    TTeachingAids *aids = AttachAdditions(panel);
     explicit TScene(const QString &halfLength = QStringLiteral("9.42"))
     {
         panel.EditDelka->setText(halfLength);
@@ -75,12 +82,12 @@ struct TScene
     // The frame as it stands while the roll waits for a tick, and what follows the wait.
     static void Drawn()
     {
-        DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
         StepScene(Draw2D->StepMatrix);
     }
     static void Erased()
     {
-        DrawFrame(LineStart, LineEnd, 0, 200, 0, PenFactor);
+        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
         CommitStep();
         // A roll done starts again from the set-up, its path a new one.
         if (!RollGoesOn()) {
@@ -177,8 +184,8 @@ void FrameRepaintAids(benchmark::State &state)
     TScene scene;
     const int aids = int(state.range(0)), side = int(state.range(1));
     Draw2D->resize(side, side);
-    scene.panel.AxesAction->setChecked(aids & 1);
-    scene.panel.ExplainAction->setChecked(aids & 2);
+    scene.aids->AxesAction->setChecked(aids & 1);
+    scene.aids->ExplainAction->setChecked(aids & 2);
     QCoreApplication::processEvents();
     const auto start = Clock::now();
     for (auto _ : state) {
@@ -215,36 +222,57 @@ BENCHMARK(Roll)->Arg(942)->Arg(100000)->ArgName("L_x100");
 // The GIF's cost of one frame of a roll: the picture compared with the one before and its
 // changed rectangle encoded. Process CPU time, so that work Qt hands to other threads counts.
 // changed:0 compares the whole picture every frame, as the reference does; changed:1 only
-// the areas the plane says it wrote. The files are the same; tst_exports checks that.
+// the areas the plane says it wrote. The files are the same; tst_exports checks that. At
+// 550, 1080 and 2160: the pixels the coder looked up one by one and those in the rectangles
+// stored, each for a pixel that changed, and where gifsicle is installed, the file's size
+// against `gifsicle -O3` of it.
 void GifFrame(benchmark::State &state)
 {
-    TScene scene(QString::number(double(state.range(0)) / 100));
-    const bool changedOnly = state.range(1) != 0;
-    long long bytes = 0;
-    TGifWriter gif(Draw2D->Bitmap().size(), PlaneColours(), [&](QByteArrayView b) {
-        bytes += b.size();
-        return true;
-    });
-    std::vector<QRect> changed;
-    Draw2D->TakeChanges(changed);
-    gif.AddFrame(Draw2D->Bitmap(), 4, changed);
-    TScene::Drawn();
-    for (auto _ : state) {
-        // The picture of each wait: the frame before erased, the next one drawn.
-        TScene::Erased();
-        TScene::Drawn();
-        const double start = ProcessCpuSeconds();
+    QByteArray file;
+    {
+        TScene scene(QString::number(double(state.range(0)) / 100));
+        // The figure drawn at that side, as --size draws it.
+        Draw2D->SetPictureSide(int(state.range(2)));
+        const bool changedOnly = state.range(1) != 0;
+        TGifWriter gif(Draw2D->ShownPicture().size(), PlaneColours(), [&](QByteArrayView b) {
+            file.append(b);
+            return true;
+        });
+        std::vector<QRect> changed;
         Draw2D->TakeChanges(changed);
-        if (changedOnly)
-            gif.AddFrame(Draw2D->Bitmap(), 4, changed);
-        else
-            gif.AddFrame(Draw2D->Bitmap(), 4);
-        state.SetIterationTime(ProcessCpuSeconds() - start);
+        gif.AddFrame(Draw2D->ShownPicture(), 4, changed);
+        TScene::Drawn();
+        for (auto _ : state) {
+            // The picture of each wait: the frame before erased, the next one drawn.
+            TScene::Erased();
+            TScene::Drawn();
+            const double start = ProcessCpuSeconds();
+            Draw2D->TakeChanges(changed);
+            if (changedOnly)
+                gif.AddFrame(Draw2D->ShownPicture(), 4, changed);
+            else
+                gif.AddFrame(Draw2D->ShownPicture(), 4);
+            state.SetIterationTime(ProcessCpuSeconds() - start);
+        }
+        gif.Finish();
+        const TGifWriter::TCounts counts = gif.Counts();
+        state.counters["bytes_per_frame"] = double(file.size()) / double(gif.Frames());
+        state.counters["looked_up_per_changed"] = double(counts.lookedUp) / double(std::max<std::uint64_t>(counts.changed, 1));
+        state.counters["stored_per_changed"] = double(counts.stored) / double(std::max<std::uint64_t>(counts.changed, 1));
     }
-    state.counters["bytes_per_frame"] = double(bytes) / double(gif.Frames());
+    const QString gifsicle = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
+    QTemporaryDir folder;
+    QFile made(folder.filePath(QStringLiteral("made.gif")));
+    if (gifsicle.isEmpty() || !made.open(QIODevice::WriteOnly) || made.write(file) != file.size())
+        return;
+    made.close();
+    const QString optimised = folder.filePath(QStringLiteral("o3.gif"));
+    if (QProcess::execute(gifsicle, {QStringLiteral("-O3"), made.fileName(), QStringLiteral("-o"), optimised}) == 0)
+        state.counters["x_gifsicle_O3"] = double(file.size()) / double(QFileInfo(optimised).size());
 }
-BENCHMARK(GifFrame)->Args({942, 0})->Args({942, 1})->Args({10000, 0})->Args({10000, 1})
-    ->ArgNames({"L_x100", "changed"})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(GifFrame)->Args({942, 0, 550})->Args({942, 1, 550})->Args({942, 1, 1080})->Args({942, 1, 2160})
+    ->Args({100000, 0, 550})->Args({100000, 1, 550})
+    ->ArgNames({"L_x100", "changed", "side"})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The figure after a whole roll drawn afresh at a new size, as a resize or F11 makes it:
 // the picture alone, and with the window's repaint. The default roll, and L = 1000, whose
@@ -257,7 +285,7 @@ void RedrawAtSize(benchmark::State &state)
     panel.EditDelka->setText(QString::number(double(state.range(1)) / 100));
     panel.CircleDraw();
     TRenderJob job;   // a whole roll at full speed, without files
-    RenderHeadless(panel, job);
+    RenderHeadless(panel, nullptr, job);
     Draw2D->SetPictureSide(0);   // the picture follows the window again
     Draw2D->move(0, 0);
     for (auto _ : state) {
@@ -312,11 +340,62 @@ void HeadlessRender(benchmark::State &state)
     if (gif)
         job.gif = QStringLiteral("/dev/null");
     for (auto _ : state)
-        if (RenderHeadless(panel, job) != 0)
+        if (RenderHeadless(panel, nullptr, job) != 0)
             state.SkipWithError("the rendering failed");
 }
 BENCHMARK(HeadlessRender)->Args({942, 0})->Args({942, 1})->Args({10000, 0})->Args({10000, 1})
     ->ArgNames({"L_x100", "gif"})->Unit(benchmark::kMillisecond);
+
+// "Setting", one roll and the files with the rolling explained: the explanation worked out
+// for the picture written, against at every frame.
+void HeadlessExplained(benchmark::State &state)
+{
+    TControl_Panel panel;
+    TTeachingAids *aids = AttachAdditions(panel);
+    panel.EditDelka->setText(QString::number(double(state.range(0)) / 100));
+    aids->ExplainAction->setChecked(state.range(1) != 0);
+    TRenderJob job;
+    job.png = QStringLiteral("/dev/null");
+    job.svg = QStringLiteral("/dev/null");
+    for (auto _ : state)
+        if (RenderHeadless(panel, aids, job) != 0)
+            state.SkipWithError("the rendering failed");
+}
+BENCHMARK(HeadlessExplained)->Args({942, 0})->Args({942, 1})->Args({10000, 0})->Args({10000, 1})
+    ->ArgNames({"L_x100", "explain"})->Unit(benchmark::kMillisecond);
+
+// The figure drawn afresh at a new size with so many scenes kept side by side, each its
+// circle and its segment (no roll): each kept scene settled into the picture as it is drawn.
+void KeptScenesRedraw(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    TControl_Panel panel;
+    AttachAdditions(panel)->KeepTracesAction->setChecked(true);
+    for (int i = 0; i < state.range(1); ++i) {
+        panel.EditR0->setText(QString::number(1 + i % 12));
+        panel.EditP->setText(QString::number(i % 5));
+        panel.CircleDraw();
+    }
+    for (auto _ : state) {
+        Draw2D->SetPictureSide(side);
+        benchmark::DoNotOptimize(Draw2D->ShownPicture().constBits());
+        state.PauseTiming();
+        Draw2D->SetPictureSide(0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(KeptScenesRedraw)->Args({2160, 10})->Args({2160, 300})->Args({8192, 10})
+    ->ArgNames({"side", "scenes"})->Unit(benchmark::kMillisecond);
+
+// The frames a rendering takes, counted before it starts: a roll of the longest length still
+// counted step by step (a thousand kept scenes of it are as many counts).
+void FramesCounted(benchmark::State &state)
+{
+    const double L = double(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FramesToRender(L, 1));
+}
+BENCHMARK(FramesCounted)->Arg(1000)->Arg(785000)->ArgName("L")->Unit(benchmark::kMicrosecond);
 
 // The program as a command, start to exit: --version is the floor any process of it pays
 // (loading Qt, no window system); --png renders the default roll without a display.

@@ -2,7 +2,9 @@
 // of each half length given, into a file, and the system's account of the child says what it
 // took: peak resident memory, CPU time, and the GIF's size. The peak should not grow with L:
 // the GIF goes to its file as it is made.
-// Usage: render_memory [L...]   (default: 1000 3000)
+// With --aids, the GIF carries the axes, the explanation and its readout: each frame is the
+// whole picture with the aids drawn over it, and its cost should not grow with L either.
+// Usage: render_memory [--aids] [L...]   (default: 1000 3000)
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -33,8 +35,13 @@ double Frames(double L) { return 1 + std::floor(2 * L / (std::numbers::pi / 20))
 int main(int argc, char *argv[])
 {
     std::vector<std::string> lengths;
-    for (int i = 1; i < argc; ++i)
-        lengths.emplace_back(argv[i]);
+    bool aids = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--aids")
+            aids = true;
+        else
+            lengths.emplace_back(argv[i]);
+    }
     if (lengths.empty())
         lengths = {"1000", "3000"};
 
@@ -45,16 +52,24 @@ int main(int argc, char *argv[])
     }
     const std::string gif = std::string(folder) + "/roll.gif";
     setenv("XDG_RUNTIME_DIR", folder, 0);   // Qt wants one, private to the user
+    if (aids)
+        std::printf("  with --axes --explain\n");
     std::printf("  %-8s %10s %12s %12s %14s %12s\n", "L", "frames", "peak MiB", "CPU s", "CPU ms/frame", "GIF MB");
     int status = 0;
     for (const std::string &L : lengths) {
         std::string program = INVOLUTE_BINARY;
         std::string l = "-L", gifOption = "--gif", platform = "-platform", offscreen = "offscreen";
-        char *args[] = {program.data(), l.data(), const_cast<char *>(L.c_str()), gifOption.data(),
-                        const_cast<char *>(gif.c_str()), platform.data(), offscreen.data(), nullptr};
+        std::string axes = "--axes", explain = "--explain";
+        std::vector<char *> args{program.data(), l.data(), const_cast<char *>(L.c_str()), gifOption.data(),
+                                 const_cast<char *>(gif.c_str()), platform.data(), offscreen.data()};
+        if (aids) {
+            args.push_back(axes.data());
+            args.push_back(explain.data());
+        }
+        args.push_back(nullptr);
         const auto started = std::chrono::steady_clock::now();
         pid_t child = 0;
-        if (posix_spawn(&child, program.c_str(), nullptr, nullptr, args, environ) != 0) {
+        if (posix_spawn(&child, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) {
             std::perror("posix_spawn");
             return 1;
         }

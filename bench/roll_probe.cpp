@@ -2,11 +2,16 @@
 // the frames' times, the process's CPU clock the work, getrusage the peak memory. The roll is
 // set up and started through the panel's own buttons, as a user would, with the plane window
 // at each side asked for (a window that size shows the picture drawn at that size).
-// Usage: roll_probe [--sides S,S...] [SLIDER...]   (default: --sides 550, sliders 1 10)
+// With --aids every roll is made twice, side by side: the teaching aids off, then all on
+// (axes, the rolling explained, traces kept), and the ratio of their costs is reported.
+// Usage: roll_probe [--sides S,S...] [--aids] [SLIDER...]   (default: --sides 550, sliders 1 10)
 
+#include "AidsOnPlane.h"
 #include "ControlPanel.h"
 #include "PlaneImage.h"
+#include "Program.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QSlider>
@@ -63,7 +68,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Involute"));
     std::vector<int> positions, sides;
+    bool withAids = false;
     for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--aids") {
+            withAids = true;
+            continue;
+        }
         if (QByteArray(argv[i]) == "--sides" && i + 1 < argc) {
             for (const QByteArray &side : QByteArray(argv[++i]).split(','))
                 sides.push_back(side.toInt());
@@ -77,17 +87,27 @@ int main(int argc, char *argv[])
         sides = {550};
 
     TControl_Panel panel;
+    TTeachingAids *aids = withAids ? AttachAdditions(panel) : nullptr;
     if (!QTest::qWaitForWindowExposed(&panel) || !QTest::qWaitForWindowExposed(Draw2D))
         qFatal("the windows were not shown");
     bool allOk = Report("start to both windows shown", Ms(Clock::now() - started), "ms", "(reported)", true);
 
     PaintClock paintClock;
     Draw2D->Image1->installEventFilter(&paintClock);
-    std::vector<std::pair<int, int>> runs;   // side, slider
+    struct TRun { int side, position; bool aids; };
+    std::vector<TRun> runs;
     for (int side : sides)
         for (int position : positions)
-            runs.emplace_back(side, position);
-    for (auto [side, position] : runs) {
+            for (bool on : {false, true})
+                if (!on || aids)
+                    runs.push_back({side, position, on});
+    double offPerFrame = 0;
+    for (auto [side, position, on] : runs) {
+        if (aids) {
+            aids->AxesAction->setChecked(on);
+            aids->ExplainAction->setChecked(on);
+            aids->KeepTracesAction->setChecked(on);
+        }
         const double nominal = 40.0 * position;
         // Larger than the bitmap, a roll also draws its picture at that size; the budget grows
         // with it.
@@ -97,7 +117,8 @@ int main(int argc, char *argv[])
         QTest::qWait(200);
         if (Draw2D->PictureRect().size() != QSize(side, side))
             qFatal("the plane was not resized to %d", side);
-        std::printf("\nplane %d x %d, slider at %d: a frame every %.0f ms nominal\n", side, side, position, nominal);
+        std::printf("\nplane %d x %d, slider at %d: a frame every %.0f ms nominal%s\n", side, side, position, nominal,
+                    aids ? (on ? ", every aid on" : ", aids off") : "");
         panel.TrackBar1->setValue(position);
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
         // Let the timer take up the slider's pace before the roll, as it does from the tick
@@ -141,7 +162,12 @@ int main(int argc, char *argv[])
                         cpu / wall <= cpuBudget);
         const auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
         Report("  of which in the kernel", (seconds(usage.ru_stime) - seconds(usage0.ru_stime)) / wall, "", "(reported)", true);
-        Report("CPU time per frame", 1000 * cpu / double(p.size()), "ms", "(reported)", true);
+        const double perFrame = 1000 * cpu / double(p.size());
+        Report("CPU time per frame", perFrame, "ms", "(reported)", true);
+        if (aids && !on)
+            offPerFrame = perFrame;
+        if (aids && on && offPerFrame > 0)
+            allOk &= Report("  aids on / aids off, same size", perFrame / offPerFrame, "", "<= 1.5", perFrame / offPerFrame <= 1.5);
         allOk &= Report("mean interval between frames", mean, "ms", "nominal +-1 %", std::abs(mean - nominal) <= 0.01 * nominal);
         allOk &= Report("99th percentile deviation from nominal", p99, "ms", "<= 3 ms", p99 <= 3);
         allOk &= Report("roll from first tick to last frame", afterFirstTick, "ms", "(reported)", true);

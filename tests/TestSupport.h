@@ -2,15 +2,19 @@
 
 // Small helpers shared by the test suites.
 
+#include "AidsOnPlane.h"
 #include "ControlPanel.h"
 #include "FaultReport.h"
 #include "FloatFault.h"
 #include "HomTypes.h"
+#include "Program.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QPointF>
+#include <QProcess>
 #include <QScreen>
 #include <QPushButton>
 #include <QString>
@@ -28,11 +32,30 @@
 #include <functional>
 #include <vector>
 
+// The default world window, x and y from -20 to 20, on the plane's 550 pixels: 13.75 pixels a
+// unit, the origin at (275, 275), y growing up.
+inline QPointF OnDefaultPlane(QPointF world)
+{
+    return QPointF(275 + 13.75 * world.x(), 275 - 13.75 * world.y());
+}
+
 // The colour of one pixel of the plane's bitmap, read from its bytes.
 inline TRGB At(const QImage &image, int x, int y)
 {
     const uchar *p = image.constScanLine(y) + 3 * x;
     return TRGB{p[2], p[1], p[0]};
+}
+
+// Every pixel of the image in this colour, row by row.
+inline std::vector<QPoint> PixelsOf(const QImage &image, TRGB colour)
+{
+    const QRgb wanted = qRgb(colour.R, colour.G, colour.B) & 0xffffff;
+    std::vector<QPoint> found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == wanted)
+                found.emplace_back(x, y);
+    return found;
 }
 
 // The message of the floating-point fault f raises, or "no fault".
@@ -105,15 +128,8 @@ inline QString Mismatch(const QImage &shown, const QRect &rect, const QImage &pi
 // drawing. Returns the number of waits.
 inline int RollByHand(TControl_Panel *panel, const std::function<void(int)> &atWait)
 {
-    panel->Timer1->setInterval(24 * 3600 * 1000);
     int waits = 0;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        atWait(++waits);
-        TickFlag = true;
-    });
-    ticker.start();
+    TWaitsByHand byHand(*panel, [&] { atWait(++waits); });
     QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
     return waits;
 }
@@ -171,8 +187,7 @@ inline std::vector<QPointF> PenPathPixels(double R, double d, double turn)
 {
     std::vector<QPointF> path;
     for (double phi = 0; phi <= turn; phi += 0.001) {
-        const QPointF p = PenAt(R, d, phi);
-        path.emplace_back(275 + 13.75 * p.x(), 275 - 13.75 * p.y());
+        path.push_back(OnDefaultPlane(PenAt(R, d, phi)));
     }
     return path;
 }
@@ -185,12 +200,50 @@ inline double DistanceTo(QPointF p, const std::vector<QPointF> &points)
     return best;
 }
 
+#ifdef INVOLUTE_BINARY
+struct TRun
+{
+    int status = -1;
+    QByteArray out, err;
+};
+
+// The program with these arguments and no display at all; with no runtime folder, when
+// runtimeDir is empty, as a root user has none; with variables set as in more; prepare may
+// change the child's surroundings first.
+TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QString, QString> &more = {},
+         const std::function<void(QProcess &)> &prepare = {})
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+        env.remove(QLatin1String(name));
+    if (!runtimeDir.isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    for (auto i = more.cbegin(); i != more.cend(); ++i)
+        env.insert(i.key(), i.value());
+    child.setProcessEnvironment(env);
+    if (prepare)
+        prepare(child);
+    child.start(QStringLiteral(INVOLUTE_BINARY), arguments);
+    TRun run;
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = child.exitCode();
+    // Standard output may carry a file's bytes, taken as they are; on standard error
+    // Windows ends a printed line with CR LF.
+    run.out = child.readAllStandardOutput();
+    run.err = child.readAllStandardError().replace("\r\n", "\n");
+    return run;
+}
+#endif
+
 // What every suite that drives the windows starts from: the application's name (fault boxes
-// are titled by it), fault reports collected instead of shown, and a fresh panel whose plane
-// window is on screen before each test.
+// are titled by it), fault reports collected instead of shown, and a fresh panel, with what
+// the program adds to it, whose plane window is on screen before each test.
 struct TPanelFixture
 {
     TControl_Panel *panel = nullptr;
+    TTeachingAids *aids = nullptr;
     QStringList reports;
 
     void StartSuite()
@@ -204,6 +257,7 @@ struct TPanelFixture
     {
         reports.clear();
         panel = new TControl_Panel;
+        aids = AttachAdditions(*panel);
         return QTest::qWaitForWindowExposed(Draw2D);
     }
 
@@ -211,5 +265,6 @@ struct TPanelFixture
     {
         delete panel;
         panel = nullptr;
+        aids = nullptr;
     }
 };

@@ -30,11 +30,13 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
 
 echo "== dependencies"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libgif7 qt6-qpa-plugins; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
   grep -qw "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 # The SVG export is written as text: the program needs no Qt SVG.
 ! grep -qw libqt6svg6 <<<"$depends" || fail "Depends names libqt6svg6, which the program does not use: $depends"
+# The program writes its GIFs with its own coder; only the tests use giflib.
+! grep -qw libgif7 <<<"$depends" || fail "Depends names libgif7, which the program does not use: $depends"
 
 echo "== unpacked"
 tmp=$(mktemp -d)

@@ -5,10 +5,11 @@
 // aids never in the bitmap, and their keys, menu, files, command line and screen reader.
 
 #include "AidStyle.h"
-#include "Aids.h"
 #include "CommandLine.h"
 #include "ControlPanel.h"
-#include "Exports.h"
+#include "SceneFiles.h"
+#include "ExportActions.h"
+#include "Headless.h"
 #include "PlaneImage.h"
 #include "ReadoutAccess.h"
 #include "TeachingAids.h"
@@ -25,11 +26,13 @@
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -55,9 +58,19 @@ bool Printed(double printed, double exact, int decimals)
     return std::abs(printed - exact) <= 0.5 * std::pow(10.0, -decimals) + 1e-9;
 }
 
-TAidView ViewNow() { return AidViewAt(Draw2D->OverlayRect()); }
+TAidView ViewNow(const TTeachingAids *aids) { return aids->ViewAt(Draw2D->OverlayRect()); }
 
 // Where a point of the overlay's device lies on the plane window.
+// How many pixels of an image are the explanation's highlight.
+qsizetype Highlighted(const QImage &image)
+{
+    qsizetype n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (HighlightRgb & 0xffffff);
+    return n;
+}
+
 QPointF OnWindow(QPointF p) { return p + QPointF(Draw2D->Image1->mapTo(Draw2D, QPoint(0, 0))); }
 
 // The centre of the circle through the dark pixels (the contact ring's black, antialiased,
@@ -178,6 +191,74 @@ QString TraceOnPath(const QImage &image, QRgb colour, double R, double d, const 
 
 QRgb TraceColour(int i) { return KeptTraceColour(i).rgb(); }
 
+// WCAG 2's contrast ratio of two colours: their relative luminances, of linear sRGB.
+double LinearChannel(int c)
+{
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double Luminance(const QColor &c)
+{
+    return 0.2126 * LinearChannel(c.red()) + 0.7152 * LinearChannel(c.green()) + 0.0722 * LinearChannel(c.blue());
+}
+double Contrast(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A colour as seen with full protanopia, deuteranopia or tritanopia (Machado, Oliveira and
+// Fernandes 2009, severity 1, on linear sRGB), then in CIE L*a*b* (D65), where a distance
+// of some 10 or more is a difference plainly seen.
+using TVision = std::array<std::array<double, 3>, 3>;
+const TVision Protan{{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+const TVision Deutan{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+const TVision Tritan{{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
+const TVision Normal{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+std::array<double, 3> SeenLab(const QColor &c, const TVision &m)
+{
+    const double lin[3] = {LinearChannel(c.red()), LinearChannel(c.green()), LinearChannel(c.blue())};
+    double rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
+    const double X = (0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2]) / 0.95047;
+    const double Y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    const double Z = (0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2]) / 1.08883;
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+}
+double SeenApart(const QColor &a, const QColor &b, const TVision &m)
+{
+    const auto p = SeenLab(a, m), q = SeenLab(b, m);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+// The rows of a CSV, split at commas, the header first.
+QList<QList<QByteArray>> CsvRows(const QByteArray &csv)
+{
+    QList<QList<QByteArray>> rows;
+    for (const QByteArray &line : csv.split('\n'))
+        if (!line.isEmpty())
+            rows << line.split(',');
+    return rows;
+}
+
+// How many pixels of a rectangle of an image are within 24 of a colour in every channel.
+int PixelsNear(const QImage &image, const QRect &rect, QColor colour)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (!image.rect().contains(x, y))
+                continue;
+            const QRgb c = image.pixel(x, y);
+            n += std::abs(qRed(c) - colour.red()) <= 24 && std::abs(qGreen(c) - colour.green()) <= 24
+                && std::abs(qBlue(c) - colour.blue()) <= 24;
+        }
+    return n;
+}
+
 } // namespace
 
 class TestAids : public QObject, public TPanelFixture
@@ -190,19 +271,7 @@ class TestAids : public QObject, public TPanelFixture
     QString Path(const QString &name) const { return dir.filePath(name); }
 
     // The real program with these arguments and no display.
-    int Run(const QStringList &arguments)
-    {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        child.setProcessEnvironment(env);
-        child.start(QStringLiteral(INVOLUTE_BINARY), arguments);
-        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return child.exitCode();
-    }
+    int Run(const QStringList &arguments) { return ::Run(arguments, runtime.path()).status; }
 
 private slots:
     void initTestCase()
@@ -234,23 +303,23 @@ private slots:
         QVERIFY(action);
         QVERIFY(action->isCheckable());
         QCOMPARE(action->shortcut(), QKeySequence(key));
-        for (QAction *a : {panel->AxesAction, panel->ExplainAction, panel->KeepTracesAction})
+        for (QAction *a : {aids->AxesAction, aids->ExplainAction, aids->KeepTracesAction})
             QVERIFY(!a->isChecked());
-        QVERIFY(!AxesShown() && !ExplanationShown() && !KeepingTraces());
+        QVERIFY(!aids->AxesShown() && !aids->ExplanationShown() && !aids->KeepingTraces());
         QVERIFY(!Draw2D->HasOverlay());
 
         Draw2D->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Draw2D));
         QTest::keyClick(Draw2D, Qt::Key(key));
         QVERIFY(action->isChecked());
-        QCOMPARE(AxesShown(), key == Qt::Key_G);
-        QCOMPARE(ExplanationShown(), key == Qt::Key_M);
-        QCOMPARE(KeepingTraces(), key == Qt::Key_K);
+        QCOMPARE(aids->AxesShown(), key == Qt::Key_G);
+        QCOMPARE(aids->ExplanationShown(), key == Qt::Key_M);
+        QCOMPARE(aids->KeepingTraces(), key == Qt::Key_K);
         // Keeping traces draws nothing over the picture.
         QCOMPARE(Draw2D->HasOverlay(), key != Qt::Key_K);
         QTest::keyClick(Draw2D, Qt::Key(key));
         QVERIFY(!action->isChecked());
-        QVERIFY(!AxesShown() && !ExplanationShown() && !KeepingTraces());
+        QVERIFY(!aids->AxesShown() && !aids->ExplanationShown() && !aids->KeepingTraces());
         QVERIFY(!Draw2D->HasOverlay());
     }
 
@@ -259,9 +328,9 @@ private slots:
     // contact point, where rolling puts it: R·(cos φ_k, sin φ_k), on the segment's tangency.
     void readoutAndContactAtEveryWait()
     {
-        panel->ExplainAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
         Setting();
-        const QStringList setUp = ReadoutLines(ViewNow().scene);
+        const QStringList setUp = ReadoutLines(ViewNow(aids).scene);
         QCOMPARE(NumbersIn(setUp.join(QLatin1Char(' '))), (QList<double>{0, 0, 0, 3, 0}));
 
         const double R = 3;
@@ -272,7 +341,7 @@ private slots:
             const int k = wait - 1;
             const double phi = k * (Pi / 20) / R;
             const QPointF pen = PenAt(R, 0, phi);
-            const TAidView view = ViewNow();
+            const TAidView view = ViewNow(aids);
             const QList<double> n = NumbersIn(ReadoutLines(view.scene).join(QLatin1Char(' ')));
             const QList<double> spoken = NumbersIn(ReadoutSpoken(view.scene));
             if (n.size() != 5 || !Printed(n[0], phi * 180 / Pi, 1) || !Printed(n[1], phi, 3)
@@ -302,11 +371,96 @@ private slots:
         QCOMPARE(waits, 120);
         QCOMPARE(fault, QString());
         // After the roll: a whole turn.
-        const QList<double> last = NumbersIn(ReadoutLines(ViewNow().scene).join(QLatin1Char(' ')));
+        const QList<double> last = NumbersIn(ReadoutLines(ViewNow(aids).scene).join(QLatin1Char(' ')));
         QVERIFY(Printed(last[0], 360, 1) && Printed(last[1], 2 * Pi, 3) && Printed(last[2], 120 * Pi / 20, 3));
         // Set up again, nothing has turned yet.
         Setting();
-        QCOMPARE(NumbersIn(ReadoutLines(ViewNow().scene).join(QLatin1Char(' '))), (QList<double>{0, 0, 0, 3, 0}));
+        QCOMPARE(NumbersIn(ReadoutLines(ViewNow(aids).scene).join(QLatin1Char(' '))), (QList<double>{0, 0, 0, 3, 0}));
+    }
+
+    // After one, two and three rolls the readout gives the angle the pen shown belongs to,
+    // counted from "Setting" across the rolls, with its whole turns past the first, and the
+    // pen at pen(φ) of the closed form. The highlighted piece runs from the segment's first
+    // end along its line to the contact point, R·φ long; past the segment's end it is dashed.
+    // A roll takes the steps of π/20 until it has rolled more than 2L.
+    void readoutAfterRolls_data()
+    {
+        QTest::addColumn<double>("R");
+        QTest::addColumn<double>("L");
+        QTest::addColumn<int>("rolls");
+        for (int rolls = 1; rolls <= 3; ++rolls) {
+            QTest::addRow("R 3, L 9.42, %d", rolls) << 3.0 << 9.42 << rolls;
+            QTest::addRow("R 2.5, L 5, %d", rolls) << 2.5 << 5.0 << rolls;
+        }
+    }
+    void readoutAfterRolls()
+    {
+        QFETCH(double, R);
+        QFETCH(double, L);
+        QFETCH(int, rolls);
+        panel->EditR0->setText(QString::number(R));
+        panel->EditDelka->setText(QString::number(L));
+        aids->ExplainAction->setChecked(true);
+        Setting();
+        for (int i = 0; i < rolls; ++i)
+            RollByHand(panel, [](int) {});
+        QVERIFY(reports.isEmpty());
+
+        const double step = Pi / 20;
+        const double phi = rolls * (std::floor(2 * L / step) + 1) * step / R;
+        const QPointF pen = PenAt(R, 0, phi);
+        const TAidView view = ViewNow(aids);
+        const QStringList lines = ReadoutLines(view.scene);
+        const QList<double> n = NumbersIn(lines.join(QLatin1Char(' ')));
+        const double degrees = std::round(phi * 1800 / Pi) / 10;
+        const int whole = degrees > 360 ? int(degrees / 360) : 0;   // past a full turn
+        QCOMPARE(n.size(), whole > 0 ? 7 : 5);
+        QVERIFY2(Printed(n[0], phi * 180 / Pi, 1), qPrintable(lines[0]));
+        if (whole > 0) {
+            QVERIFY2(lines[0].contains(QStringLiteral("%1 %2 + ").arg(whole).arg(whole == 1 ? "turn" : "turns")),
+                     qPrintable(lines[0]));
+            QCOMPARE(n[1], double(whole));
+            QVERIFY2(Printed(n[2], phi * 180 / Pi - 360 * whole, 1), qPrintable(lines[0]));
+        }
+        const qsizetype k = n.size() - 4;
+        QVERIFY2(Printed(n[k], phi, 3), qPrintable(lines[0]));
+        QVERIFY2(Printed(n[k + 1], R * phi, 3), qPrintable(lines[1]));
+        QVERIFY2(Printed(n[k + 2], pen.x(), 3) && Printed(n[k + 3], pen.y(), 3), qPrintable(lines[2]));
+        QCOMPARE(NumbersIn(ReadoutSpoken(view.scene)), n);
+
+        // The highlighted piece: from the first end, on the segment up to its second end, then
+        // dashed to the contact point; in all R·φ long.
+        const TExplanation e = ExplanationOf(view);
+        const double ppu = view.PixelsPerUnitX();
+        const QPointF a = view.Map(view.scene.lineStart), contact = view.Map(QPointF(R * std::cos(phi), R * std::sin(phi)));
+        QVERIFY(QLineF(e.piece.p1(), a).length() < 1e-6 * ppu);
+        QVERIFY(QLineF(e.beyond.isNull() ? e.piece.p2() : e.beyond.p2(), contact).length() < 1e-6 * ppu);
+        QVERIFY(std::abs(e.piece.length() + e.beyond.length() - R * phi * ppu) < 1e-6 * ppu);
+        QVERIFY(std::abs(e.piece.length() - std::min(R * phi, 2 * L) * ppu) < 1e-6 * ppu);
+        QCOMPARE(e.beyond.isNull(), R * phi <= 2 * L);
+
+        // From the second roll on, the dashes show in the window between the segment's end and
+        // the contact point: runs of the highlight with gaps between them.
+        if (rolls < 2)
+            return;
+        const QImage shown = Shown(Draw2D);
+        const QRectF readout = ReadoutBox(view);
+        int dashes = 0, gaps = 0;
+        bool inDash = false;
+        const QLineF part = e.beyondShown;
+        for (int i = 0; i <= int(part.length()); ++i) {
+            const QPointF p = part.pointAt(i / part.length());
+            const QPoint w = OnWindow(p).toPoint();
+            if (readout.contains(p) || !view.shown.contains(p) || !shown.rect().contains(w))
+                continue;
+            const QRgb c = shown.pixel(w);
+            const bool highlight = std::abs(qRed(c) - qRed(HighlightRgb)) <= 40 && std::abs(qGreen(c) - qGreen(HighlightRgb)) <= 40
+                && std::abs(qBlue(c) - qBlue(HighlightRgb)) <= 40;
+            if (highlight != inDash)
+                ++(highlight ? dashes : gaps);
+            inDash = highlight;
+        }
+        QVERIFY2(dashes >= 5 && gaps >= 4, qPrintable(QStringLiteral("%1 dashes, %2 gaps").arg(dashes).arg(gaps)));
     }
 
     // The highlighted arc and piece of segment are equally long on the window's pixels, and as
@@ -326,14 +480,14 @@ private slots:
         Draw2D->resize(window);
         QTRY_COMPARE(Shown(Draw2D).size(), window);
         panel->EditR0->setText(R);
-        panel->ExplainAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
         Setting();
         QString fault;
         double longest = 0;
         const int waits = RollByHand(panel, [&](int wait) {
             if (!fault.isEmpty())
                 return;
-            const TAidView view = ViewNow();
+            const TAidView view = ViewNow(aids);
             const double pixelsPerUnit = view.PixelsPerUnitX();
             const TShownLengths shown = HighlightLengths(Shown(Draw2D), view, 3 * view.Scale());
             const double expected = view.scene.rolled * pixelsPerUnit;
@@ -346,7 +500,7 @@ private slots:
         QVERIFY(waits >= 120);
         QCOMPARE(fault, QString());
         // The roll unrolled the whole segment: nearly a whole circumference of pixels.
-        QVERIFY(longest > 0.95 * 18.84 * ViewNow().PixelsPerUnitX());
+        QVERIFY(longest > 0.95 * 18.84 * ViewNow(aids).PixelsPerUnitX());
     }
 
     // Over a table of world windows the ticks fall at 1, 2 or 5 × 10^k, each where the plane's
@@ -382,11 +536,11 @@ private slots:
         panel->EditX2->setText(x2);
         panel->EditY1->setText(y1);
         panel->SetY2();
-        panel->AxesAction->setChecked(true);
+        aids->AxesAction->setChecked(true);
         Setting();
         QVERIFY(reports.isEmpty());
 
-        const TAidView view = ViewNow();
+        const TAidView view = ViewNow(aids);
         const TAxesLayout layout = AxesLayout(view);
         const double unit = view.pixel;
         const QPointF at = OnWindow(QPointF(0, 0));
@@ -403,8 +557,8 @@ private slots:
         // Each tick where the picture shown draws its value: on the centre of the picture's
         // pixel the plane's mapping at that size rounds it to (halves to even, as the plane
         // rounds), half a picture pixel in from the view's edge.
-        const auto pixelX = [](double x) { return int(std::nearbyint(Draw2D->WorldToShown(x, 0).x())); };
-        const auto pixelY = [](double y) { return int(std::nearbyint(Draw2D->WorldToShown(0, y).y())); };
+        const auto pixelX = [](double x) { return int(std::nearbyint(Draw2D->ShownMapping().Column(x))); };
+        const auto pixelY = [](double y) { return int(std::nearbyint(Draw2D->ShownMapping().Row(y))); };
         const auto column = [&](int x) { return view.shown.left() + (x + 0.5) * unit; };
         const auto row = [&](int y) { return view.shown.top() + (y + 0.5) * unit; };
         for (std::size_t i = 0; i < layout.valuesX.size(); ++i)
@@ -426,10 +580,13 @@ private slots:
         }
 
         // On the window: the x axis's ink at a tick, and at x = 1 where 1 is a tick.
+        // The figure lies over the axes: a tick under it is hidden.
         const QImage shown = Shown(Draw2D);
+        const QImage &picture = Draw2D->ShownPicture();
         const auto ink = [&](double x, double y) {
             const QPointF p = at + QPointF(x, y);
-            return shown.pixelColor(int(p.x()), int(p.y())) == AidStyle::Ink();
+            return shown.pixelColor(int(p.x()), int(p.y())) == AidStyle::Ink()
+                || picture.pixel(int(x), int(y)) != qRgb(255, 255, 255);
         };
         // A pixel off the axis: ticks are shorter in a small picture.
         const double tickRow = layout.axisY + (layout.axisY < view.shown.center().y() ? 1 : -1) * unit;
@@ -444,6 +601,231 @@ private slots:
         const double lo = std::min(view.WorldX(view.shown.left()), view.WorldX(view.shown.right()));
         const double hi = std::max(view.WorldX(view.shown.left()), view.WorldX(view.shown.right()));
         QCOMPARE(one, lo <= 1 && 1 <= hi && std::abs(std::remainder(1, layout.stepX)) < 1e-9);
+    }
+
+    // Windows far from the origin, or far too small or large for a double's digits: where the
+    // ticks cannot be told apart no axes are drawn, and where they are drawn each stands a
+    // step from the next. The plane keeps the mapping of a "Setting" that failed after it was
+    // set, and is drawn again as it is resized; turned on after, the axes are drawn at once.
+    void axesAtExtremeWindows_data()
+    {
+        QTest::addColumn<QString>("x1");
+        QTest::addColumn<QString>("x2");
+        QTest::addColumn<QString>("y1");
+        QTest::addColumn<bool>("axesFirst");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("y from 1e17") << "-20" << "20" << "1e17" << true << false;
+        QTest::newRow("x from 1e16") << "1e16" << "10000000000000020" << "-20" << false << false;
+        QTest::newRow("x from 2^53") << "9007199254740992" << "9007199254741032" << "-20" << false << false;
+        // Scales the plane takes in part: the first coefficients new, the later ones the last
+        // "Setting"'s.
+        QTest::newRow("y from -1e20") << "-20" << "20" << "-1e20" << true << true;
+        QTest::newRow("1e-300 wide") << "0" << "1e-300" << "0" << true << true;
+        QTest::newRow("2e300 wide") << "-1e300" << "1e300" << "-1e300" << false << true;
+        QTest::newRow("no width") << "5" << "5" << "-20" << true << true;
+    }
+
+    void axesAtExtremeWindows()
+    {
+        QFETCH(QString, x1);
+        QFETCH(QString, x2);
+        QFETCH(QString, y1);
+        QFETCH(bool, axesFirst);
+        QFETCH(bool, drawn);
+        Setting();
+        aids->AxesAction->setChecked(axesFirst);
+        panel->EditX1->setText(x1);
+        panel->EditX2->setText(x2);
+        panel->EditY1->setText(y1);
+        try {
+            panel->SetY2();
+        } catch (const std::exception &) {
+        }
+        Setting();
+        aids->AxesAction->setChecked(true);
+        for (QSize size : {QSize(550, 550), QSize(700, 640)}) {
+            Draw2D->resize(size);
+            QTRY_COMPARE(Shown(Draw2D).size(), size);
+            const TAidView view = ViewNow(aids);
+            const TAxesLayout layout = AxesLayout(view);
+            QCOMPARE(layout.stepX != 0, drawn);
+            QCOMPARE(layout.labels.empty(), !drawn);
+            const QImage shown = Shown(Draw2D);
+            if (!drawn) {
+                QCOMPARE(Mismatch(shown, Draw2D->ShownPicture()), QString());
+                continue;
+            }
+            QVERIFY(!Mismatch(shown, Draw2D->ShownPicture()).isEmpty());
+            // Each tick a step from the next, as the window's pixels place them.
+            const auto apart = [&](const std::vector<double> &values, const std::vector<double> &at, double step,
+                                   double perUnit) {
+                for (std::size_t i = 1; i < values.size(); ++i)
+                    if (!(std::abs(std::abs(values[i] - values[i - 1]) - step) <= step * 1e-9)
+                        || !(std::abs(std::abs(at[i] - at[i - 1]) - step * perUnit) <= view.pixel * 1.001))
+                        return false;
+                return values.size() >= 2;
+            };
+            QVERIFY(apart(layout.valuesX, layout.atX, layout.stepX, view.PixelsPerUnitX()));
+            QVERIFY(apart(layout.valuesY, layout.atY, layout.stepY, view.PixelsPerUnitY()));
+        }
+    }
+
+    // The same windows rendered with --axes: a window too far out or too fine for the plane
+    // fails to set up and is told, status 1; one that sets up is drawn with its axes.
+    void axesOnTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("window");
+        QTest::addColumn<int>("status");
+        QTest::newRow("y from 1e17") << QStringList{"--y1", "1e17"} << 1;
+        QTest::newRow("x from 1e16") << QStringList{"--x1", "1e16", "--x2", "10000000000000020"} << 1;
+        QTest::newRow("1e-300 wide") << QStringList{"--x1", "0", "--x2", "1e-300", "--y1", "0"} << 1;
+        QTest::newRow("2e300 wide") << QStringList{"--x1", "-1e300", "--x2", "1e300", "--y1", "-1e300"} << 0;
+    }
+
+    void axesOnTheCommandLine()
+    {
+        QFETCH(QStringList, window);
+        QFETCH(int, status);
+        const QString png = Path(QStringLiteral("axes.png"));
+        QFile::remove(png);
+        QCOMPARE(Run(window + QStringList{"--axes", "--png", png}), status);
+        QCOMPARE(QFileInfo::exists(png), status == 0);
+        if (status != 0)
+            return;
+        // The axes' ink through the middle of the picture, where the origin is.
+        const QImage picture = QImage(png).convertToFormat(QImage::Format_RGB32);
+        int ink = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            ink += picture.pixelColor(x, 275) == AidStyle::Ink() || picture.pixelColor(x, 274) == AidStyle::Ink();
+        QVERIFY2(ink > 400, qPrintable(QString::number(ink)));
+    }
+
+    // A "Setting" that fails takes the explanation with the plane: the window, the picture
+    // taken, the SVG and the screen reader no longer show the scene before it, nor the new
+    // values on its segment. A "Setting" that succeeds brings it back.
+    void explanationGoesWithAFailedSetting_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("R = 1e10") << "EditR0" << "1e10" << false;
+        QTest::newRow("R = 1e10, traces kept") << "EditR0" << "1e10" << true;
+        QTest::newRow("x from 5 to 5") << "EditX2" << "-20" << false;
+    }
+
+    void explanationGoesWithAFailedSetting()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, keep);
+        aids->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
+        aids->KeepTracesAction->setChecked(keep);
+        Setting();
+        RollByHand(panel, [](int) {});
+        QVERIFY(reports.isEmpty());
+        const auto readout = [] { return Draw2D->OverlayHost()->findChild<TReadoutAccess *>(); };
+        QVERIFY(Highlighted(Shown(Draw2D)) > 100);
+        QVERIFY(readout()->isVisible());
+
+        const QString old = panel->findChild<QLineEdit *>(field)->text();
+        panel->findChild<QLineEdit *>(field)->setText(value);
+        if (field == QLatin1String("EditX2"))
+            panel->EditX1->setText(value);
+        Setting();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(!ExplanationOf(ViewNow(aids)).shown);
+        QCOMPARE(Highlighted(Shown(Draw2D)), 0);
+        QCOMPARE(Highlighted(Draw2D->PictureTaken().convertToFormat(QImage::Format_RGB32)), 0);
+        QVERIFY(!readout()->isVisible());
+        const QString svg = QString::fromUtf8(DrawingSvg(aids));
+        QVERIFY(!svg.contains(QChar(0x03C6)));
+        QVERIFY(!svg.contains(AidStyle::Highlight().name()));
+
+        panel->findChild<QLineEdit *>(field)->setText(old);
+        panel->EditX1->setText(QStringLiteral("-20"));
+        panel->EditX2->setText(QStringLiteral("20"));
+        Setting();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(ExplanationOf(ViewNow(aids)).shown);
+        QVERIFY(readout()->isVisible());
+        QVERIFY(QString::fromUtf8(DrawingSvg(aids)).contains(QChar(0x03C6)));
+    }
+
+    // Without a window the explanation is worked out for the pictures written, not at every
+    // frame: nothing is laid over the plane while the frames are drawn, and the files have it.
+    void explanationOnlyForPicturesWritten()
+    {
+        aids->ExplainAction->setChecked(true);
+        TRenderJob job;
+        job.png = Path(QStringLiteral("e.png"));
+        job.svg = Path(QStringLiteral("e.svg"));
+        int frames = 0, overlaid = 0;
+        job.progress = [&](qint64, bool finished) {
+            if (!finished) {
+                ++frames;
+                overlaid += Draw2D->HasOverlay();
+            }
+        };
+        QCOMPARE(RenderHeadless(*panel, aids, job), 0);
+        QCOMPARE(frames, 1 + 121);
+        QCOMPARE(overlaid, 0);
+        QFile svg(job.svg);
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(svg.readAll()).contains(QString(QChar(0x03C6)) + QStringLiteral(" = 360.0")));
+        QVERIFY(Highlighted(QImage(job.png).convertToFormat(QImage::Format_RGB32)) > 100);
+    }
+
+    // The grid, the axes and their numbers lie under the figure: with them on, every pixel of
+    // the circle, the segment and the trace is as the plain picture has it, in the window's
+    // pixels and in "Copy picture", and the axes show on the background, across the figure's
+    // own rows and columns.
+    void axesUnderTheFigure_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("550") << 550;
+        QTest::newRow("1080") << 1080;
+    }
+    void axesUnderTheFigure()
+    {
+        QFETCH(int, side);
+        Draw2D->resize(side, side);
+        QTRY_COMPARE(Draw2D->PictureRect().size(), QSize(side, side));
+        Setting();
+        RollByHand(panel, [](int) {});
+        const QImage plain = Shown(Draw2D).copy(Draw2D->PictureRect());
+        QCOMPARE(Mismatch(plain, Draw2D->PictureTaken()), QString());
+
+        aids->AxesAction->setChecked(true);
+        const QImage shown = Shown(Draw2D).copy(Draw2D->PictureRect());
+        CopyPicture();
+        const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(Mismatch(shown, copied), QString());
+
+        const TAxesLayout layout = AxesLayout(ViewNow(aids));
+        const QRgb white = qRgb(255, 255, 255);
+        int figure = 0, onGrid = 0, inked = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const QRgb was = plain.pixel(x, y) | 0xff000000u;
+                const QRgb now = shown.pixel(x, y) | 0xff000000u;
+                if (was == white) {
+                    inked += now != white;
+                    continue;
+                }
+                ++figure;
+                QVERIFY2(now == was, qPrintable(QStringLiteral("(%1, %2) was %3, now %4")
+                                                    .arg(x).arg(y).arg(was, 0, 16).arg(now, 0, 16)));
+                for (double at : layout.atX)
+                    onGrid += std::abs(at - (x + 0.5)) < 1;
+                for (double at : layout.atY)
+                    onGrid += std::abs(at - (y + 0.5)) < 1;
+            }
+        // The trace alone spans some 5 sides of the picture; the grid crosses it many times.
+        QVERIFY2(figure > 4 * side, qPrintable(QString::number(figure)));
+        QVERIFY2(onGrid > 20, qPrintable(QString::number(onGrid)));
+        QVERIFY2(inked > 10 * side, qPrintable(QString::number(inked)));
+        QCOMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
     }
 
     // Zoomed far in or far out, the explanation is drawn where the mapping puts it: the ring
@@ -467,15 +849,15 @@ private slots:
         panel->EditX2->setText(x2);
         panel->EditY1->setText(y1);
         panel->SetY2();
-        panel->ExplainAction->setChecked(true);
-        panel->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
+        aids->AxesAction->setChecked(true);
         Setting();
         QString fault;
         int ringsSeen = 0;
         RollByHand(panel, [&](int wait) {
             if (!fault.isEmpty())
                 return;
-            const TAidView view = ViewNow();
+            const TAidView view = ViewNow(aids);
             const QImage shown = Shown(Draw2D);
             const QPointF contact = OnWindow(view.Map(ContactPoint(view.scene)));
             if (view.shown.adjusted(12, 12, -12, -12).contains(contact - OnWindow(QPointF(0, 0)))) {
@@ -548,8 +930,8 @@ private slots:
         const QByteArray csv = PenPathCsv();
         QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
 
-        panel->AxesAction->setChecked(true);
-        panel->ExplainAction->setChecked(true);
+        aids->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
         Setting();
         bool overlayShown = false;
         RollByHand(panel, [&](int wait) {
@@ -561,8 +943,8 @@ private slots:
         QCOMPARE(Draw2D->Bitmap(), plain);
         QCOMPARE(PenPathCsv(), csv);
 
-        panel->AxesAction->setChecked(false);
-        panel->ExplainAction->setChecked(false);
+        aids->AxesAction->setChecked(false);
+        aids->ExplainAction->setChecked(false);
         QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->Bitmap()), QString());
     }
 
@@ -575,19 +957,19 @@ private slots:
         QCOMPARE(Draw2D->PictureTaken().convertToFormat(QImage::Format_RGB32),
                  Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
         for (bool axes : {true, false}) {
-            panel->AxesAction->setChecked(axes);
-            panel->ExplainAction->setChecked(true);
+            aids->AxesAction->setChecked(axes);
+            aids->ExplainAction->setChecked(true);
             const QImage shown = Shown(Draw2D);
             const QImage taken = Draw2D->PictureTaken();
             QCOMPARE(Mismatch(shown, taken), QString());
             QVERIFY(!Mismatch(shown, Draw2D->Bitmap()).isEmpty());
-            Draw2D->CopyPicture();
+            CopyPicture();
             QCOMPARE(Mismatch(shown, QGuiApplication::clipboard()->image()), QString());
-            QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("aids.png"))));
+            QVERIFY(SavePicture(Path(QStringLiteral("aids.png"))));
             QCOMPARE(Mismatch(shown, QImage(Path(QStringLiteral("aids.png")))), QString());
         }
-        panel->ExplainAction->setChecked(false);
-        QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("plain.png"))));
+        aids->ExplainAction->setChecked(false);
+        QVERIFY(SavePicture(Path(QStringLiteral("plain.png"))));
         QCOMPARE(QImage(Path(QStringLiteral("plain.png"))).convertToFormat(QImage::Format_RGB32),
                  Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32));
     }
@@ -600,11 +982,11 @@ private slots:
         panel->EditDelka->setText(QStringLiteral("5"));
         Setting();
         RollByHand(panel, [](int) {});
-        const QByteArray plain = DrawingSvg();
+        const QByteArray plain = DrawingSvg(aids);
         QVERIFY(!plain.contains("<g"));
-        panel->AxesAction->setChecked(true);
-        panel->ExplainAction->setChecked(true);
-        const QByteArray drawing = DrawingSvg();
+        aids->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
+        const QByteArray drawing = DrawingSvg(aids);
         QByteArray stripped = drawing;
         for (const char *id : {"axes", "explain"}) {
             const qsizetype open = stripped.indexOf(QByteArray("<g id=\"") + id + "\">");
@@ -616,13 +998,13 @@ private slots:
         }
         QCOMPARE(stripped, plain);
         // The readout is there as text, with the scene's numbers.
-        QVERIFY(drawing.contains(ReadoutLines(ViewNow().scene).at(1).toUtf8()));
+        QVERIFY(drawing.contains(ReadoutLines(ViewNow(aids).scene).at(1).toUtf8()));
 
         // Each aid's group is there exactly while the aid is shown.
-        panel->AxesAction->setChecked(false);
-        QVERIFY(!DrawingSvg().contains("id=\"axes\""));
-        QVERIFY(DrawingSvg().contains("id=\"explain\""));
-        panel->AxesAction->setChecked(true);
+        aids->AxesAction->setChecked(false);
+        QVERIFY(!DrawingSvg(aids).contains("id=\"axes\""));
+        QVERIFY(DrawingSvg(aids).contains("id=\"explain\""));
+        aids->AxesAction->setChecked(true);
 
         // Drawn back, where a renderer is built: the highlights and the readout's letters.
         QFile file(Path(QStringLiteral("aids.svg")));
@@ -634,8 +1016,8 @@ private slots:
         if (drawn.isNull())
             QSKIP(qPrintable(why));
         QCOMPARE(drawn.size(), QSize(550, 550));
-        const QPointF contact = OnWindow(ViewNow().Map(ContactPoint(ViewNow().scene)));
-        const QRectF box = ReadoutBox(ViewNow());
+        const QPointF contact = OnWindow(ViewNow(aids).Map(ContactPoint(ViewNow(aids).scene)));
+        const QRectF box = ReadoutBox(ViewNow(aids));
         int nearHighlight = 0;
         for (int y = int(contact.y()) - 6; y <= int(contact.y()) + 6; ++y)
             for (int x = int(contact.x()) - 6; x <= int(contact.x()) + 6; ++x) {
@@ -658,7 +1040,7 @@ private slots:
     {
         // A fresh plane, as at the start of a lesson.
         Setting();
-        panel->KeepTracesAction->setChecked(true);
+        aids->KeepTracesAction->setChecked(true);
         const double Ps[] = {0, 0.5, 1};
         for (double P : Ps) {
             panel->EditP->setText(QString::number(P));
@@ -666,8 +1048,10 @@ private slots:
             RollByHand(panel, [](int) {});
         }
         QVERIFY(reports.isEmpty());
-        const QImage shown = Shown(Draw2D);
-        QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
+        // The window shows the bitmap with the legend over it.
+        const QImage window = Shown(Draw2D);
+        QCOMPARE(Mismatch(window, Draw2D->PictureTaken()), QString());
+        const QImage shown = Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32);
         // Each trace lies on its closed form, and shows whole but where a later one is drawn
         // over it: near their ends the three run close together.
         for (int i = 0; i < 3; ++i) {
@@ -684,29 +1068,114 @@ private slots:
                 red += (shown.pixel(x, y) & 0xffffff) == 0xff0000;
         QVERIFY(red > 200);
 
-        const QByteArray svg = DrawingSvg();
+        const QByteArray svg = DrawingSvg(aids);
         // The set-up before the lesson, then P = 0 and P = 0.5; P = 1 is the current scene.
-        QCOMPARE(KeptScenes().size(), std::size_t(3));
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(3));
         for (int i = 0; i < 3; ++i)
             QVERIFY2(svg.contains("stroke=\"" + KeptTraceColour(i).name().toLatin1() + "\""), qPrintable(KeptTraceColour(i).name()));
         QCOMPARE(svg.count("<ellipse"), 4);
         // The kept scenes' frames carry their own pen arms: P·R from the first end.
         for (std::size_t i = 0; i < 2; ++i) {
-            const TRGB trace = KeptScenes()[i + 1].trace;
-            QCOMPARE(KeptScenes()[i + 1].penFactor, Ps[i]);
+            const TRGB trace = aids->KeptScenes()[i + 1].trace;
+            QCOMPARE(aids->KeptScenes()[i + 1].penFactor, Ps[i]);
             QCOMPARE(QColor(trace.R, trace.G, trace.B), KeptTraceColour(int(i)));
         }
 
         // Off: nothing changes until "Setting", which clears as always, back to dark green.
-        panel->KeepTracesAction->setChecked(false);
-        QCOMPARE(Mismatch(Shown(Draw2D), shown), QString());
+        aids->KeepTracesAction->setChecked(false);
+        QCOMPARE(Mismatch(Shown(Draw2D), window), QString());
         Setting();
         RollByHand(panel, [](int) {});
         const QImage cleared = Shown(Draw2D);
         QVERIFY(TraceOnPath(cleared, TraceColour(0), 3, 3).isEmpty());
         QVERIFY(TraceOnPath(cleared, TraceColour(1), 3, 0).startsWith(QStringLiteral("only 0 pixels")));
         QVERIFY(TraceOnPath(cleared, TraceColour(2), 3, 0).startsWith(QStringLiteral("only 0 pixels")));
-        QVERIFY(KeptScenes().empty());
+        QVERIFY(aids->KeptScenes().empty());
+    }
+
+    // The kept traces' palette: the plane's dark green first, every colour at least 3:1
+    // against white, and the colours apart from each other, and from the circle's red, the
+    // segment's green and the highlight's blue, for each kind of colour vision.
+    void tracePalette()
+    {
+        QCOMPARE(KeptTraceColour(0), QColor(0, 100, 0));
+        QVERIFY(KeptTraceColours() >= 4);
+        const QColor others[] = {QColor(255, 0, 0), QColor(0, 200, 0), AidStyle::Highlight()};
+        for (int i = 0; i < KeptTraceColours(); ++i) {
+            const QColor c = KeptTraceColour(i);
+            QVERIFY2(Contrast(c, Qt::white) >= 3, qPrintable(QStringLiteral("%1: %2:1").arg(c.name()).arg(Contrast(c, Qt::white))));
+            for (const TVision &vision : {Normal, Protan, Deutan, Tritan}) {
+                for (int j = i + 1; j < KeptTraceColours(); ++j)
+                    QVERIFY2(SeenApart(c, KeptTraceColour(j), vision) >= 15,
+                             qPrintable(c.name() + QLatin1Char(' ') + KeptTraceColour(j).name()));
+                // The design's own dark green and red are what they are.
+                for (const QColor &other : others)
+                    QVERIFY2(i == 0 || SeenApart(c, other, vision) >= 15, qPrintable(c.name() + QLatin1Char(' ') + other.name()));
+            }
+        }
+    }
+
+    // Keeping traces turned on after a roll: the trace drawn before stays dark green and the
+    // next takes the palette's next colour. The legend names both, each in its colour with its
+    // R, L and P, in a corner of the window and of the copy, clear of the readout; the CSV
+    // holds both paths, each row with its scene, every point on its scene's closed form.
+    void legendAndCsvOfKeptScenes()
+    {
+        aids->ExplainAction->setChecked(true);
+        Setting();
+        RollByHand(panel, [](int) {});
+        aids->KeepTracesAction->setChecked(true);
+        panel->EditP->setText(QStringLiteral("1"));
+        Setting();
+        RollByHand(panel, [](int) {});
+        QVERIFY(reports.isEmpty());
+
+        const TAidView view = ViewNow(aids);
+        QCOMPARE(view.legend.size(), 2);
+        QCOMPARE(view.legend[0].colour, QColor(0, 100, 0));
+        QCOMPARE(view.legend[1].colour, KeptTraceColour(1));
+        QCOMPARE(LegendText(view.legend[0]), QStringLiteral("R = 3, L = 9.42, P = 0"));
+        QCOMPARE(LegendText(view.legend[1]), QStringLiteral("R = 3, L = 9.42, P = 1"));
+        const QImage shown = Shown(Draw2D);
+        const QImage bitmap = Draw2D->Bitmap().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(TraceOnPath(bitmap, TraceColour(0), 3, 0, {TraceColour(1)}), QString());
+        QCOMPARE(TraceOnPath(bitmap, TraceColour(1), 3, 3), QString());
+
+        const QRectF readout = ReadoutBox(view);
+        const TLegend legend = LegendOf(view, readout);
+        QVERIFY(!legend.box.isEmpty() && !legend.box.intersects(readout));
+        QVERIFY(view.shown.contains(legend.box));
+        // In a corner: against two of the picture's sides.
+        const double m = 8 * view.Scale() + 0.5;
+        QVERIFY(std::abs(legend.box.left() - view.shown.left()) <= m || std::abs(view.shown.right() - legend.box.right()) <= m);
+        QVERIFY(std::abs(legend.box.top() - view.shown.top()) <= m || std::abs(view.shown.bottom() - legend.box.bottom()) <= m);
+        const QRect onWindow = legend.box.translated(OnWindow(QPointF(0, 0))).toAlignedRect();
+        const QImage copy = Draw2D->PictureTaken();
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(PixelsNear(shown, onWindow, view.legend[i].colour) >= 20, qPrintable(QString::number(i)));
+            QVERIFY2(PixelsNear(copy, legend.box.toAlignedRect(), view.legend[i].colour) >= 20, qPrintable(QString::number(i)));
+        }
+        // The SVG has it as a group of its own.
+        QVERIFY(DrawingSvg(aids).contains("<g id=\"legend\">"));
+
+        const QList<QList<QByteArray>> rows = CsvRows(PenPathCsv(aids));
+        QCOMPARE(rows.value(0), (QList<QByteArray>{"scene", "R", "L", "P", "point", "x", "y"}));
+        int counts[2] = {0, 0};
+        for (qsizetype r = 1; r < rows.size(); ++r) {
+            const QList<QByteArray> &row = rows[r];
+            QCOMPARE(row.size(), 7);
+            const int scene = row[0].toInt();
+            QVERIFY(scene == 1 || scene == 2);
+            QCOMPARE(row[1], QByteArray("3"));
+            QCOMPARE(row[2], QByteArray("9.42"));
+            QCOMPARE(row[3], scene == 1 ? QByteArray("0") : QByteArray("1"));
+            const QPointF pen = PenAt(3, 3 * row[3].toDouble(), row[4].toInt() * (Pi / 20) / 3);
+            QVERIFY2(std::abs(row[5].toDouble() - pen.x()) < 1e-9 && std::abs(row[6].toDouble() - pen.y()) < 1e-9,
+                     rows[r].join(',').constData());
+            QCOMPARE(row[4].toInt(), counts[scene - 1]++);
+        }
+        QCOMPARE(counts[0], 121);
+        QCOMPARE(counts[1], 121);
     }
 
     // Traces kept side by side at any size the plane is shown: the picture drawn along the
@@ -731,7 +1200,7 @@ private slots:
             QTRY_COMPARE(Draw2D->PictureRect().size(), QSize(side, side));
         };
         showAt(from);
-        panel->KeepTracesAction->setChecked(true);
+        aids->KeepTracesAction->setChecked(true);
         Setting();
         RollByHand(panel, [](int) {});
         panel->EditP->setText(QStringLiteral("1"));
@@ -744,7 +1213,8 @@ private slots:
 
         const QImage along = Draw2D->ShownPicture().copy();
         QCOMPARE(along.size(), QSize(to, to));
-        QTRY_COMPARE(Mismatch(Shown(Draw2D).copy(Draw2D->PictureRect()), along), QString());
+        // The window shows it with the legend over it.
+        QTRY_COMPARE(Mismatch(Shown(Draw2D).copy(Draw2D->PictureRect()), Draw2D->PictureTaken()), QString());
         showAt(to - 50);
         showAt(to);
         QCOMPARE(Mismatch(Draw2D->ShownPicture().convertToFormat(QImage::Format_RGB32), along), QString());
@@ -767,15 +1237,15 @@ private slots:
     // screen reader the platform sends no accessibility events, so the telling is watched.)
     void screenReader()
     {
-        panel->ExplainAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
         Setting();
         auto *readout = Draw2D->findChild<TReadoutAccess *>();
         QVERIFY(readout && readout->isVisible());
-        QVERIFY(readout->geometry().intersects(ReadoutBox(ViewNow()).toAlignedRect()));
+        QVERIFY(readout->geometry().intersects(ReadoutBox(ViewNow(aids)).toAlignedRect()));
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(readout);
         QVERIFY(face);
         QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Rolling readout"));
-        QTRY_COMPARE(face->text(QAccessible::Value), ReadoutSpoken(ViewNow().scene));
+        QTRY_COMPARE(face->text(QAccessible::Value), ReadoutSpoken(ViewNow(aids).scene));
 
         QList<qint64> told;
         QStringList values;
@@ -798,9 +1268,60 @@ private slots:
         for (qsizetype i = 1; i < told.size(); ++i)
             QVERIFY2(told[i] - told[i - 1] >= 999, qPrintable(QStringLiteral("%1 ms apart").arg(told[i] - told[i - 1])));
         QVERIFY(!values.contains(QStringLiteral("not the accessible value")));
-        QCOMPARE(values.constLast(), ReadoutSpoken(ViewNow().scene));
+        QCOMPARE(values.constLast(), ReadoutSpoken(ViewNow(aids).scene));
         QCOMPARE(face->text(QAccessible::Value), values.constLast());
         QVERIFY(values.constLast().contains(QStringLiteral("360.0 degrees")));
+    }
+
+    // The GIF carries the aids asked for, frame by frame, and its last picture is the PNG's,
+    // each pixel the palette's nearest to the PNG's colour; the GIF without them differs.
+    void gifCarriesTheAids()
+    {
+        const QString gifPath = Path(QStringLiteral("aids.gif")), pngPath = Path(QStringLiteral("aids.png"));
+        QCOMPARE(Run({QStringLiteral("--axes"), QStringLiteral("--explain"), QStringLiteral("--keep-traces"),
+                      QStringLiteral("-P"), QStringLiteral("0"), QStringLiteral("-P"), QStringLiteral("1"),
+                      QStringLiteral("--png"), pngPath, QStringLiteral("--gif"), gifPath}),
+                 0);
+        QCOMPARE(Run({QStringLiteral("--keep-traces"), QStringLiteral("-P"), QStringLiteral("0"), QStringLiteral("-P"),
+                      QStringLiteral("1"), QStringLiteral("--gif"), Path(QStringLiteral("plain.gif"))}),
+                 0);
+        QFile plain(Path(QStringLiteral("plain.gif"))), withAids(gifPath);
+        QVERIFY(plain.open(QIODevice::ReadOnly) && withAids.open(QIODevice::ReadOnly));
+        QVERIFY(plain.readAll() != withAids.readAll());
+
+        const QImage png = QImage(pngPath).convertToFormat(QImage::Format_RGB32);
+        QImageReader reader(gifPath, "gif");
+        QImage frame;
+        int frames = 0, explained = 0;
+        while (reader.read(&frame)) {
+            ++frames;
+            // The highlight of the explanation shows in every frame once the roll has begun.
+            explained += PixelsNear(frame.convertToFormat(QImage::Format_RGB32), frame.rect(), AidStyle::Highlight()) > 20;
+        }
+        QVERIFY(frames > 240);
+        QVERIFY2(explained >= frames - 2, qPrintable(QStringLiteral("%1 of %2").arg(explained).arg(frames)));
+        const QImage last = frame.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(last.size(), png.size());
+        const QList<QRgb> palette = GifColours(true, true);
+        const auto distance = [](QRgb a, QRgb b) {
+            const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
+            return dr * dr + dg * dg + db * db;
+        };
+        int inexact = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x) {
+                const QRgb want = png.pixel(x, y) | 0xff000000, got = last.pixel(x, y) | 0xff000000;
+                int nearest = INT_MAX;
+                for (QRgb c : palette)
+                    nearest = std::min(nearest, distance(c | 0xff000000, want));
+                inexact += nearest > 0;
+                QVERIFY2(palette.contains(got & 0xffffff) || palette.contains(got),
+                         qPrintable(QStringLiteral("(%1, %2) not a palette colour").arg(x).arg(y)));
+                QVERIFY2(distance(got, want) == nearest,
+                         qPrintable(QStringLiteral("(%1, %2): %3 for %4").arg(x).arg(y).arg(got, 0, 16).arg(want, 0, 16)));
+            }
+        // The aids' antialiased edges: a small part of the picture.
+        QVERIFY2(inexact < png.width() * png.height() / 20, qPrintable(QString::number(inexact)));
     }
 
     // The command line: --axes, --explain and --keep-traces turn the aids on; keeping traces,
@@ -814,9 +1335,10 @@ private slots:
         QCOMPARE(int(line.kind), int(TCommandLine::TKind::Run));
         QVERIFY(line.axes && !line.explain && line.keepTraces);
         QCOMPARE(line.job.laterScenes.size(), 2);
-        QCOMPARE(line.job.laterScenes[1], (QList<QPair<QString, QString>>{{QStringLiteral("EditP"), QStringLiteral("1")}}));
-        QCOMPARE(FillPanel(*panel, line), QString());
-        QVERIFY(panel->AxesAction->isChecked() && panel->KeepTracesAction->isChecked() && !panel->ExplainAction->isChecked());
+        QCOMPARE(line.job.laterScenes[1],
+                 (QList<QPair<TControl_Panel::TField, QString>>{{TControl_Panel::TField::P, QStringLiteral("1")}}));
+        QCOMPARE(FillPanel(*panel, *aids, line), QString());
+        QVERIFY(aids->AxesAction->isChecked() && aids->KeepTracesAction->isChecked() && !aids->ExplainAction->isChecked());
         // In the windows the fields show the last values.
         QCOMPARE(panel->EditP->text(), QStringLiteral("1"));
         QCOMPARE(panel->EditR0->text(), QStringLiteral("2"));
@@ -824,17 +1346,34 @@ private slots:
         const TCommandLine again = ParseCommandLine({QStringLiteral("involute"), QStringLiteral("-P"), QStringLiteral("0"),
                                                      QStringLiteral("-P"), QStringLiteral("2")});
         QVERIFY(again.job.laterScenes.isEmpty());
-        QCOMPARE(again.fields, (QList<QPair<QString, QString>>{{QStringLiteral("EditP"), QStringLiteral("2")}}));
+        QCOMPARE(again.fields, (QList<QPair<TControl_Panel::TField, QString>>{{TControl_Panel::TField::P, QStringLiteral("2")}}));
 
         QCOMPARE(Run({QStringLiteral("--keep-traces"), QStringLiteral("-P"), QStringLiteral("0"), QStringLiteral("-P"),
                       QStringLiteral("0.5"), QStringLiteral("-P"), QStringLiteral("1"), QStringLiteral("--png"), Path(QStringLiteral("k.png")),
                       QStringLiteral("--svg"), Path(QStringLiteral("k.svg")), QStringLiteral("--gif"), Path(QStringLiteral("k.gif"))}),
                  0);
-        const QImage png(Path(QStringLiteral("k.png")));
+        // The legend's box, where the same scenes put it here, is left out of the traces'
+        // pixels: its swatches are in their colours.
+        const TCommandLine same = ParseCommandLine({QStringLiteral("involute"), QStringLiteral("--keep-traces"),
+                                                    QStringLiteral("-P"), QStringLiteral("0"), QStringLiteral("-P"),
+                                                    QStringLiteral("0.5"), QStringLiteral("-P"), QStringLiteral("1")});
+        panel->EditR0->setText(QStringLiteral("3"));   // as the program starts
+        QCOMPARE(FillPanel(*panel, *aids, same), QString());
+        QCOMPARE(RenderHeadless(*panel, aids, same.job), 0);
+        const QRect legend = LegendOf(aids->ViewOfPixels(), QRectF()).box.toAlignedRect().adjusted(-2, -2, 2, 2);
+        QVERIFY(!legend.isEmpty());
+        QImage png(Path(QStringLiteral("k.png")));
+        png = png.convertToFormat(QImage::Format_RGB32);
         QImageReader gif(Path(QStringLiteral("k.gif")), "gif");
         QImage lastFrame;
         for (int i = 0; i < gif.imageCount(); ++i)
             QVERIFY(gif.read(&lastFrame));
+        lastFrame = lastFrame.convertToFormat(QImage::Format_RGB32);
+        QVERIFY(PixelsNear(png, legend, KeptTraceColour(2)) > 20 && PixelsNear(lastFrame, legend, KeptTraceColour(2)) > 20);
+        for (QImage *image : {&png, &lastFrame}) {
+            QPainter blank(image);
+            blank.fillRect(legend, Qt::white);
+        }
         QFile svg(Path(QStringLiteral("k.svg")));
         QVERIFY(svg.open(QIODevice::ReadOnly));
         const QByteArray drawing = svg.readAll();
@@ -847,7 +1386,8 @@ private slots:
             QCOMPARE(TraceOnPath(lastFrame.convertToFormat(QImage::Format_RGB32), TraceColour(i), 3, 3 * Ps[i], later), QString());
             QVERIFY(drawing.contains("stroke=\"" + KeptTraceColour(i).name().toLatin1() + "\""));
         }
-        QVERIFY(!drawing.contains("<g id="));
+        QVERIFY(drawing.contains("<g id=\"legend\">") && !drawing.contains("<g id=\"axes\">")
+                && !drawing.contains("<g id=\"explain\">"));
 
         QCOMPARE(Run({QStringLiteral("--axes"), QStringLiteral("--explain"), QStringLiteral("--png"), Path(QStringLiteral("a.png")),
                       QStringLiteral("--svg"), Path(QStringLiteral("a.svg")), QStringLiteral("--csv"), Path(QStringLiteral("a.csv"))}),

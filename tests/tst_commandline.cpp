@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -36,41 +37,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-struct TRun
-{
-    int status = -1;
-    QByteArray out, err;
-};
-
-// The program with these arguments and no display at all; with no runtime folder, when
-// runtimeDir is empty, as a root user has none; with variables set as in more; prepare may
-// change the child's surroundings first.
-TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QString, QString> &more = {},
-         const std::function<void(QProcess &)> &prepare = {})
-{
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
-        env.remove(QLatin1String(name));
-    if (!runtimeDir.isEmpty())
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-    for (auto i = more.cbegin(); i != more.cend(); ++i)
-        env.insert(i.key(), i.value());
-    child.setProcessEnvironment(env);
-    if (prepare)
-        prepare(child);
-    child.start(QStringLiteral(INVOLUTE_BINARY), arguments);
-    TRun run;
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = child.exitCode();
-    // Standard output may carry a file's bytes, taken as they are; on standard error
-    // Windows ends a printed line with CR LF.
-    run.out = child.readAllStandardOutput();
-    run.err = child.readAllStandardError().replace("\r\n", "\n");
-    return run;
-}
-
 QList<QList<double>> CsvRows(const QString &file)
 {
     QFile f(file);
@@ -84,16 +50,6 @@ QList<QList<double>> CsvRows(const QString &file)
         rows << row;
     }
     return rows;
-}
-
-QList<QPoint> PixelsOf(const QImage &image, QRgb colour)
-{
-    QList<QPoint> found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
-                found << QPoint(x, y);
-    return found;
 }
 
 } // namespace
@@ -179,6 +135,10 @@ private slots:
             "involute: --png and --csv name the same file 'hard.png'");
         row("linked folder", {"--csv", "sub/new.csv", "--gif", "alias/new.csv"},
             "involute: --csv and --gif name the same file 'alias/new.csv'");
+        row("link to no file yet", {"--png", "dangling.png", "--svg", "target.png"},
+            "involute: --png and --svg name the same file 'target.png'");
+        row("links to no file yet", {"--csv", "twice.png", "--gif", "sub/target.png"},
+            "involute: --csv and --gif name the same file 'sub/target.png'");
     }
 
     void oneFileTwice()
@@ -196,6 +156,10 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("old.png"), Path("link.png")));
         QCOMPARE(::link(QFile::encodeName(Path("old.png")).constData(), QFile::encodeName(Path("hard.png")).constData()), 0);
         QVERIFY(QFile::link(QStringLiteral("sub"), Path("alias")));
+        // Links to files not there yet, which a write through them would create.
+        QVERIFY(QFile::link(QStringLiteral("target.png"), Path("dangling.png")));
+        QVERIFY(QFile::link(QStringLiteral("alias/link"), Path("twice.png")));
+        QVERIFY(QFile::link(QStringLiteral("target.png"), Path("sub/link")));
         const QStringList before = work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
         const TRun run = Run(arguments, runtime.path(), {}, [&](QProcess &child) { child.setWorkingDirectory(dir.path()); });
@@ -269,6 +233,110 @@ private slots:
         QCOMPARE(counted, frames);
     }
 
+    // Every file the command line cannot write is told as its other messages are, with the
+    // program's name first, the file's name and the system's reason.
+    void unwritableFileIsTold_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("png") << QStringLiteral("--png");
+        QTest::newRow("svg") << QStringLiteral("--svg");
+        QTest::newRow("csv") << QStringLiteral("--csv");
+        QTest::newRow("gif") << QStringLiteral("--gif");
+    }
+
+    void unwritableFileIsTold()
+    {
+        QFETCH(QString, option);
+        const QString target = QDir(dir.path()).filePath(QStringLiteral("no such folder/figure"));
+        const TRun run = Run({option, target}, runtime.path());
+        QCOMPARE(run.status, 1);
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.startsWith(QStringLiteral("involute: cannot write '%1': ").arg(QDir::toNativeSeparators(target))),
+                 qPrintable(err));
+        QVERIFY2(err.endsWith(QStringLiteral(".\n")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
+    }
+
+    // A rendering is also bounded in time: its frames at its size, with the GIF or without.
+    // Those measured to take a few minutes at most are accepted (the README has their CPU
+    // time); those that would run for hours are refused, and the refusal names a size and
+    // an L that fit.
+    void timeLimit_data()
+    {
+        QTest::addColumn<QString>("L");
+        QTest::addColumn<QString>("P");
+        QTest::addColumn<int>("rolls");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("gif");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("default") << "9.42" << "0" << 1 << 550 << true << false;
+        QTest::newRow("default, 1000 rolls, GIF") << "9.42" << "0" << 1000 << 550 << true << false;
+        QTest::newRow("near the frame limit, 550") << "9000" << "0" << 17 << 550 << false << false;
+        QTest::newRow("L = 1000, 2160, GIF") << "1000" << "0" << 1 << 2160 << true << false;
+        QTest::newRow("L = 3000, 2160, GIF") << "3000" << "0" << 1 << 2160 << true << false;
+        QTest::newRow("default, 8192, GIF") << "9.42" << "0" << 1 << 8192 << true << false;
+        QTest::newRow("P = 3, 8192, GIF") << "9.42" << "3" << 1 << 8192 << true << false;
+        QTest::newRow("L = 100, 8192") << "100" << "0" << 1 << 8192 << false << false;
+        QTest::newRow("L = 1000, 8192, GIF") << "1000" << "0" << 1 << 8192 << true << true;
+        QTest::newRow("L = 1000, 8192") << "1000" << "0" << 1 << 8192 << false << false;
+        QTest::newRow("L = 1e4, 4096, GIF") << "1e4" << "0" << 1 << 4096 << true << true;
+        QTest::newRow("L = 100, 1000 rolls, 2160") << "100" << "0" << 1000 << 2160 << false << true;
+        QTest::newRow("near the frame limit, 8192") << "9000" << "0" << 17 << 8192 << false << true;
+    }
+
+    void timeLimit()
+    {
+        QFETCH(QString, L);
+        QFETCH(QString, P);
+        QFETCH(int, rolls);
+        QFETCH(int, side);
+        QFETCH(bool, gif);
+        QFETCH(bool, refused);
+        TControl_Panel panel;
+        panel.EditDelka->setText(L);
+        panel.EditP->setText(P);
+        TRenderJob job;
+        job.png = QStringLiteral("f.png");
+        job.gif = gif ? QStringLiteral("f.gif") : QString();
+        job.rolls = rolls;
+        job.size = side;
+        double frames = 0;
+        const QString refusal = RefuseLongRender(panel, job, &frames);
+        QCOMPARE(!refusal.isEmpty(), refused);
+        if (!refused)
+            return;
+        QVERIFY2(refusal.startsWith(QStringLiteral("involute: the rendering would take about ")), qPrintable(refusal));
+        QVERIFY(refusal.contains(QStringLiteral("more than the limit of 10 minutes")));
+        QVERIFY(!refusal.contains(QLatin1Char('\n')));
+
+        // The size and the L it names fit, and a pixel or a hundredth more does not.
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("--size (\\d+)")).match(refusal);
+        const QRegularExpressionMatch length = QRegularExpression(QStringLiteral("-L ([0-9.e+]+)")).match(refusal);
+        QVERIFY2(size.hasMatch() && length.hasMatch(), qPrintable(refusal));
+        TRenderJob smaller = job;
+        smaller.size = size.captured(1).toInt();
+        QVERIFY(smaller.size >= 100 && smaller.size < side);
+        QCOMPARE(RefuseLongRender(panel, smaller, &frames), QString());
+        ++smaller.size;
+        QVERIFY(!RefuseLongRender(panel, smaller, &frames).isEmpty());
+        const double fits = length.captured(1).toDouble();
+        QVERIFY(fits > 0 && fits < L.toDouble());
+        panel.EditDelka->setText(QString::number(fits, 'f', 2));
+        QCOMPARE(RefuseLongRender(panel, job, &frames), QString());
+        panel.EditDelka->setText(QString::number(fits + 0.02, 'f', 2));
+        QVERIFY(!RefuseLongRender(panel, job, &frames).isEmpty());
+    }
+
+    // The program itself refuses, with status 2, one line and no file, before any work: the
+    // rendering would take over an hour, and Run gives up after two minutes.
+    void slowRenderRefused()
+    {
+        const TRun run = Run({"--size", "8192", "-L", "1000", "--gif", Path("f.gif")}, runtime.path());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("involute: the rendering would take about ") && run.err.count('\n') == 1,
+                 run.err.constData());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // The GIF is written as it is made: a write that fails part way leaves no file and the
     // old one as it was, and names the file and the system's reason.
     void gifWriteFails_data()
@@ -316,7 +384,7 @@ private slots:
         const TRun run = Run({"--gif", target}, runtime.path(), {}, prepare);
         QCOMPARE(run.status, 1);
         const QString err = QString::fromUtf8(run.err);
-        QVERIFY2(err.startsWith(QStringLiteral("Cannot write '%1': %2").arg(target, reason)), qPrintable(err));
+        QVERIFY2(err.startsWith(QStringLiteral("involute: cannot write '%1': %2").arg(target, reason)), qPrintable(err));
         QVERIFY2(err.endsWith(QStringLiteral(".\n")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
@@ -466,15 +534,139 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"f.out"});   // no file named "-"
     }
 
+    // Standard output is checked as any file: a write it refuses, however small, is told
+    // with the system's reason, status 1; closed from the start, it is refused before any
+    // work, status 2. One line on stderr, and no file made anywhere.
+    void standardOutputFails_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString full = QStringLiteral("involute: cannot write '-': No space left on device.");
+        QTest::newRow("png, full") << QStringList{"--png", "-"} << "/dev/full" << 1 << full;
+        QTest::newRow("set-up's csv, full") << QStringList{"--rolls", "0", "--csv", "-"} << "/dev/full" << 1 << full;
+        QTest::newRow("svg, full") << QStringList{"--svg", "-"} << "/dev/full" << 1 << full;
+        QTest::newRow("gif, full") << QStringList{"--gif", "-"} << "/dev/full" << 1 << full;
+        QTest::newRow("csv, file size limit") << QStringList{"--csv", "-"} << "limit" << 1
+                                               << QStringLiteral("involute: cannot write '-': File too large.");
+        QTest::newRow("png, closed") << QStringList{"--png", "-"} << "closed" << 2
+                                      << QStringLiteral("involute: --png -: standard output is closed");
+        QTest::newRow("csv to /dev/stdout, closed") << QStringList{"--csv", "/dev/stdout"} << "closed" << 2
+                                      << QStringLiteral("involute: --csv /dev/stdout: standard output is closed");
+    }
+
+    void standardOutputFails()
+    {
+#ifdef _WIN32
+        QSKIP("needs /dev/full, a limit on the size of files and a descriptor closed in the child");
+#else
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const TRun run = Run(arguments, runtime.path(), {}, [&](QProcess &child) {
+            if (output == QLatin1String("/dev/full")) {
+                child.setStandardOutputFile(output);
+            } else if (output == QLatin1String("limit")) {
+                // The CSV of the default roll is some 6 KB; the child may write 100 bytes.
+                child.setStandardOutputFile(Path("out.csv"));
+                child.setChildProcessModifier([] {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    const rlimit small{100, 100};
+                    setrlimit(RLIMIT_FSIZE, &small);
+                });
+            } else {
+                child.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+            }
+        });
+        QCOMPARE(run.status, status);
+        QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files, output == QLatin1String("limit") ? QStringList{"out.csv"} : QStringList());
+#endif
+    }
+
+    // Standard output by any of its names is one file: two outputs on it are refused, status
+    // 2, before anything is written.
+    void standardOutputIsOneFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("/dev/stdout") << QStringList{"--gif", "-", "--png", "/dev/stdout"} << false
+                                     << "involute: --png and --gif name the same file '-'";
+        QTest::newRow("/proc/self/fd/1") << QStringList{"--csv", "/proc/self/fd/1", "--svg", "-"} << false
+                                         << "involute: --svg and --csv name the same file '/proc/self/fd/1'";
+        QTest::newRow("the file it was sent to") << QStringList{"--csv", "-", "--svg", "out.txt"} << true
+                                                 << "involute: --svg and --csv name the same file '-'";
+    }
+
+    void standardOutputIsOneFile()
+    {
+#ifdef _WIN32
+        QSKIP("needs /dev/stdout");
+#else
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, toFile);
+        QFETCH(QString, message);
+        const TRun run = Run(arguments, runtime.path(), {}, [&](QProcess &child) {
+            child.setWorkingDirectory(dir.path());
+            if (toFile)
+                child.setStandardOutputFile(Path("out.txt"));
+        });
+        QCOMPARE(run.status, 2);
+        QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), toFile ? QStringList{"out.txt"} : QStringList());
+        QCOMPARE(QFileInfo(Path("out.txt")).size(), 0);
+#endif
+    }
+
+    // A value or a file's name with control characters in it is quoted on one line, each
+    // shown as a replacement mark.
+    void oneLineOnStderr_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString mark(QChar::ReplacementCharacter);
+        QTest::newRow("bad value") << QStringList{"-R", "1\n2"} << 2
+                                   << "involute: --radius: '1" + mark + "2' is not a valid number";
+        QTest::newRow("unknown option") << QStringList{"--a\nb"} << 2 << "involute: Unknown option 'a" + mark + "b'.";
+        QTest::newRow("file not written") << QStringList{"--csv", "/nowhere\r\nat all/f.csv"} << 1
+            << "involute: cannot write '/nowhere" + mark + mark + "at all/f.csv': No such file or directory.";
+        QTest::newRow("field in a fault") << QStringList{"-R", "0\t", "--csv", "f.csv"} << 1
+            << "involute: cannot roll (x from -20 to 20, y from -20, R = 0" + mark
+                   + ", L = 9.42, P = 0): Floating point division by zero.";
+    }
+
+    void oneLineOnStderr()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const TRun run = Run(arguments, runtime.path(), {}, [&](QProcess &child) { child.setWorkingDirectory(dir.path()); });
+        QCOMPARE(run.status, status);
+        QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+    }
+
     // A picture's bytes are not sent to a terminal: status 2 and one line, nothing written.
     void binaryNotToATerminal_data()
     {
         QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("png") << "--png" << "involute: --png -: a PNG is binary and is not written to a terminal; "
-                                           "send standard output to a file or a pipe";
-        QTest::newRow("gif") << "--gif" << "involute: --gif -: a GIF is binary and is not written to a terminal; "
-                                           "send standard output to a file or a pipe";
+        QTest::newRow("png") << "--png" << "-" << "involute: --png -: a PNG is binary and is not written to a terminal; "
+                                                 "send standard output to a file or a pipe";
+        QTest::newRow("gif") << "--gif" << "-" << "involute: --gif -: a GIF is binary and is not written to a terminal; "
+                                                 "send standard output to a file or a pipe";
+        QTest::newRow("png, /dev/stdout") << "--png" << "/dev/stdout"
+            << "involute: --png /dev/stdout: a PNG is binary and is not written to a terminal; "
+               "send standard output to a file or a pipe";
+        QTest::newRow("gif, /proc/self/fd/1") << "--gif" << "/proc/self/fd/1"
+            << "involute: --gif /proc/self/fd/1: a GIF is binary and is not written to a terminal; "
+               "send standard output to a file or a pipe";
     }
 
     void binaryNotToATerminal()
@@ -483,12 +675,13 @@ private slots:
         QSKIP("needs a pseudo-terminal");
 #else
         QFETCH(QString, option);
+        QFETCH(QString, name);
         QFETCH(QString, message);
         const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
         QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
-        const QString name = QString::fromLocal8Bit(ptsname(terminal));
-        const TRun run = Run({option, "-"}, runtime.path(), {},
-                             [&](QProcess &child) { child.setStandardOutputFile(name); });
+        const QString device = QString::fromLocal8Bit(ptsname(terminal));
+        const TRun run = Run({option, name}, runtime.path(), {},
+                             [&](QProcess &child) { child.setStandardOutputFile(device); });
         ::close(terminal);
         QCOMPARE(run.status, 2);
         QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
@@ -570,7 +763,7 @@ private slots:
         const QImage png(Path("f.png"));
         QCOMPARE(png.size(), QSize(550, 550));
         const std::vector<QPointF> path = PenPathPixels(3, 0, 2 * Pi);
-        const QList<QPoint> trace = PixelsOf(png, qRgb(0, 100, 0));
+        const std::vector<QPoint> trace = PixelsOf(png, TRGB{0, 100, 0});
         QVERIFY(trace.size() > 200);
         std::vector<QPointF> traced;
         for (QPoint p : trace) {
@@ -667,7 +860,7 @@ private slots:
         QCOMPARE(rows.size(), 14);
         for (int k = 0; k < rows.size(); ++k)
             QVERIFY(QLineF(QPointF(rows[k][1], rows[k][2]), PenAt(2, 1, k * Pi / 40)).length() <= 1e-9 * 4);
-        const QList<QPoint> red = PixelsOf(QImage(Path("f.png")), qRgb(255, 0, 0));
+        const std::vector<QPoint> red = PixelsOf(QImage(Path("f.png")), TRGB{255, 0, 0});
         QVERIFY(red.size() > 200);
         for (QPoint p : red)
             QVERIFY(std::abs(std::hypot(p.x() - 275.0, p.y() - 275.0) - 55) <= 2);
@@ -716,7 +909,7 @@ private slots:
         const TCommandLine line = ParseCommandLine(QStringList{"involute"} + arguments + QStringList{"--speed", "7"});
         QCOMPARE(line.kind, TCommandLine::TKind::Run);
         TControl_Panel panel;
-        QCOMPARE(FillPanel(panel, line), QString());
+        QCOMPARE(FillPanel(panel, *AttachAdditions(panel), line), QString());
         QCOMPARE(panel.findChild<QLineEdit *>(field)->text(), text);
         QCOMPARE(panel.TrackBar1->value(), 4);   // speed 7 of 10 is the slider's fourth notch
         // A scale field given: the upper y follows, as when leaving the field.
@@ -766,9 +959,10 @@ private slots:
         QFETCH(bool, axes);
         const TAddressScene scene = SceneFromAddress(query);
         QCOMPARE(scene.line.kind, TCommandLine::TKind::Run);
+        TControl_Panel panel;
         QStringList filled;
-        for (const auto &[name, text] : scene.line.fields)
-            filled << name + QLatin1Char('=') + text;
+        for (const auto &[field, text] : scene.line.fields)
+            filled << panel.Field(field)->objectName() + QLatin1Char('=') + text;
         QCOMPARE(filled, fields);
         QCOMPARE(scene.notes.size(), noted.size());
         for (qsizetype i = 0; i < noted.size(); ++i)

@@ -4,7 +4,9 @@
 // Esc key.
 
 #include "ControlPanel.h"
-#include "Exports.h"
+#include "ExportActions.h"
+#include "SceneFiles.h"
+#include "GifLzw.h"
 #include "GifWriter.h"
 #include "Headless.h"
 
@@ -17,16 +19,22 @@
 #include <QCryptographicHash>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <gif_lib.h>
 
 #include <charconv>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <numbers>
+#include <random>
 #ifdef Q_OS_WIN
 #include <QtCore/qt_windows.h>
 #else
@@ -38,8 +46,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// The default window: 13.75 pixels a unit, the origin at (275, 275).
-QPointF ToPlane(QPointF world) { return QPointF(275 + 13.75 * world.x(), 275 - 13.75 * world.y()); }
 
 double ReadDouble(QByteArrayView text)
 {
@@ -177,6 +183,85 @@ QByteArray Fingerprint(const QImage &picture)
     return QCryptographicHash::hash(QByteArrayView(rgb.constBits(), rgb.sizeInBytes()), QCryptographicHash::Sha1);
 }
 
+// giflib's own coding of indices, each below 1 << bits, as the image block of a GIF of
+// width columns: the block's data from its code size byte to its last, empty sub-block.
+std::vector<std::uint8_t> GiflibCoded(const std::vector<std::uint8_t> &indices, int width, int bits)
+{
+    std::vector<std::uint8_t> file;
+    int code = 0;
+    GifFileType *gif = EGifOpen(&file, [](GifFileType *g, const GifByteType *data, int n) {
+        auto *to = static_cast<std::vector<std::uint8_t> *>(g->UserData);
+        to->insert(to->end(), data, data + n);
+        return n;
+    }, &code);
+    if (!gif)
+        return {};
+    ColorMapObject *map = GifMakeMapObject(1 << bits, nullptr);
+    const int height = int(indices.size()) / width;
+    bool done = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK
+                && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    for (int y = 0; done && y < height; ++y)
+        done = EGifPutLine(gif, const_cast<GifByteType *>(indices.data()) + std::size_t(y) * width, width) == GIF_OK;
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &code) != GIF_OK || !done)
+        return {};
+    // After the header, the screen, the palette and the image's descriptor.
+    std::size_t at = 6 + 7 + 3 * (std::size_t(1) << bits) + 10;
+    const std::size_t start = at++;
+    while (at < file.size() && file[at] != 0)
+        at += file[at] + 1;
+    return std::vector<std::uint8_t>(file.begin() + std::ptrdiff_t(start), file.begin() + std::ptrdiff_t(at) + 1);
+}
+
+// A GIF's pictures as giflib decodes them, each image block drawn over the picture before
+// where it is not transparent: told each picture, its delay, the block's rectangle and the
+// bounds of the pixels it changed. Returns giflib's fault, or empty.
+using TGifPicture = std::function<void(const QImage &picture, int delay, QRect block, QRect changed)>;
+QString GiflibDecoded(const QByteArray &bytes, const TGifPicture &told)
+{
+    struct TReading { const QByteArray *bytes; int at; } reading{&bytes, 0};
+    int code = 0;
+    GifFileType *gif = DGifOpen(&reading, [](GifFileType *g, GifByteType *to, int n) {
+        auto *r = static_cast<TReading *>(g->UserData);
+        n = std::min(n, int(r->bytes->size()) - r->at);
+        std::memcpy(to, r->bytes->constData() + r->at, std::size_t(n));
+        r->at += n;
+        return n;
+    }, &code);
+    if (!gif || DGifSlurp(gif) != GIF_OK) {
+        const QString fault = QString::fromLatin1(GifErrorString(gif ? gif->Error : code));
+        if (gif)
+            DGifCloseFile(gif, &code);
+        return fault;
+    }
+    QImage canvas(gif->SWidth, gif->SHeight, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage &image = gif->SavedImages[i];
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        const GifImageDesc &d = image.ImageDesc;
+        const ColorMapObject *map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+        QRect changed;
+        for (int y = 0; y < d.Height; ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(canvas.scanLine(d.Top + y)) + d.Left;
+            for (int x = 0; x < d.Width; ++x) {
+                const int index = image.RasterBits[y * d.Width + x];
+                if (index == control.TransparentColor)
+                    continue;
+                const GifColorType c = map->Colors[index];
+                const QRgb colour = qRgb(c.Red, c.Green, c.Blue);
+                if (row[x] != colour)
+                    changed |= QRect(d.Left + x, d.Top + y, 1, 1);
+                row[x] = colour;
+            }
+        }
+        told(canvas, control.DelayTime, QRect(d.Left, d.Top, d.Width, d.Height), changed);
+    }
+    DGifCloseFile(gif, &code);
+    return QString();
+}
+
 } // namespace
 
 class TestExports : public QObject, public TPanelFixture
@@ -233,6 +318,63 @@ private slots:
             QFile::remove(Path(name));
     }
 
+    // The save dialogs open first in the user's Pictures folder for a picture and Documents
+    // for SVG and CSV, then where the user last saved in this run, and leave nothing behind
+    // for the next run. The first of this suite's tests to open a dialog.
+    void saveDialogFolders()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows names the user's folders itself, whatever HOME says");
+#endif
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        for (const char *folder : {"Pictures", "Documents", "lesson", "other"})
+            QVERIFY(QDir(home.path()).mkpath(QLatin1String(folder)));
+        const QDir at(home.path());
+
+        QString openedIn;
+        const auto answer = [&](const QString &name) {
+            QTimer::singleShot(0, this, [&, name] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                openedIn = dialog->directory().absolutePath();
+                dialog->selectFile(name);
+                static_cast<QDialog *>(dialog)->accept();
+            });
+        };
+        Setting();
+        answer(at.filePath(QStringLiteral("lesson/figure.png")));
+        SavePictureAs();
+        QCOMPARE(openedIn, at.filePath(QStringLiteral("Pictures")));
+        QVERIFY(QFile::exists(at.filePath(QStringLiteral("lesson/figure.png"))));
+
+        answer(at.filePath(QStringLiteral("other/drawing.svg")));
+        ExportSvgAs(aids);
+        QCOMPARE(openedIn, at.filePath(QStringLiteral("lesson")));
+        answer(at.filePath(QStringLiteral("other/path.csv")));
+        ExportCsvAs();
+        QCOMPARE(openedIn, at.filePath(QStringLiteral("other")));
+        QVERIFY(reports.isEmpty());
+
+        // Nothing written anywhere but the files asked for.
+        QStringList written;
+        QDirIterator all(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (all.hasNext())
+            written << at.relativeFilePath(all.next());
+        written.sort();
+        QCOMPARE(written, (QStringList{"lesson/figure.png", "other/drawing.svg", "other/path.csv"}));
+    }
+
     void planeMenu()
     {
         QCOMPARE(Draw2D->contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -242,7 +384,8 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("Copy picture Ctrl+C"), QStringLiteral("Save picture\u2026 Ctrl+S"),
                                      QStringLiteral("Save picture at 550 \u00d7 550\u2026 "),
                                      QStringLiteral("Export drawing as SVG\u2026 "), QStringLiteral("Export pen path as CSV\u2026 "),
-                                     QStringLiteral("--"), QStringLiteral("Stop roll Esc"), QStringLiteral("Pause roll Space"),
+                                     QStringLiteral("--"), QStringLiteral("Setting S"), QStringLiteral("Start Return"),
+                                     QStringLiteral("Stop roll Esc"), QStringLiteral("Pause roll Space"),
                                      QStringLiteral("Step Right"), QStringLiteral("--"), QStringLiteral("Axes and grid G"),
                                      QStringLiteral("Explain the rolling M"), QStringLiteral("Keep traces K"),
                                      QStringLiteral("--"), QStringLiteral("Full screen F11"),
@@ -250,6 +393,7 @@ private slots:
                                      QStringLiteral("Usual line widths Ctrl+0"), QStringLiteral("Show control panel F9")}));
         QCOMPARE(panel->StopAction->shortcutContext(), Qt::ApplicationShortcut);
         QVERIFY(!panel->StopAction->isEnabled());
+        QCOMPARE(panel->StartAction->shortcuts(), (QList<QKeySequence>{Qt::Key_Return, Qt::Key_Enter}));
     }
 
     // Ctrl+S and Ctrl+C on the plane take the picture as the window shows it, at its size;
@@ -285,14 +429,14 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), shown);
 
         // Another format, chosen by the name's ending.
-        QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("figure.bmp"))));
+        QVERIFY(SavePicture(Path(QStringLiteral("figure.bmp"))));
         QImageReader bmp(Path(QStringLiteral("figure.bmp")));
         QCOMPARE(bmp.format(), QByteArray("bmp"));
         QCOMPARE(bmp.read().convertToFormat(QImage::Format_RGB32), shown);
 
         // The bitmap, from the menu.
         AnswerDialog(QStringLiteral("Save picture at 550 \u00d7 550"), Path(QStringLiteral("bitmap")));
-        Draw2D->SaveBitmapAs();
+        SaveBitmapAs();
         QVERIFY(reports.isEmpty());
         const QImage bitmap(Path(QStringLiteral("bitmap.png")), "png");
         QCOMPARE(bitmap.size(), QSize(550, 550));
@@ -385,9 +529,9 @@ private slots:
         Setting();
         QCOMPARE(reports, QStringList{QStringLiteral("Floating point division by zero.")});
         reports.clear();
-        QVERIFY(Draw2D->SavePicture(Path(QStringLiteral("plane.png"))));
-        QVERIFY(panel->ExportSvg(Path(QStringLiteral("drawing.svg"))));
-        QVERIFY(panel->ExportCsv(Path(QStringLiteral("path.csv"))));
+        QVERIFY(SavePicture(Path(QStringLiteral("plane.png"))));
+        QVERIFY(ExportSvg(Path(QStringLiteral("drawing.svg")), aids));
+        QVERIFY(ExportCsv(Path(QStringLiteral("path.csv"))));
 
         QImage white(550, 550, QImage::Format_RGB32);
         white.fill(Qt::white);
@@ -407,11 +551,11 @@ private slots:
     {
         Setting();
         AnswerDialog(QStringLiteral("Save picture"), QString());
-        Draw2D->SavePictureAs();
+        SavePictureAs();
         AnswerDialog(QStringLiteral("Export drawing as SVG"), QString());
-        panel->ExportSvgAs();
+        ExportSvgAs(aids);
         AnswerDialog(QStringLiteral("Export pen path as CSV"), QString());
-        panel->ExportCsvAs();
+        ExportCsvAs();
         QVERIFY(reports.isEmpty());
         QCOMPARE(FilesIn(dir.path()), QStringList());
     }
@@ -434,7 +578,7 @@ private slots:
         QFETCH(int, rolls);
         RollScene(P, rolls);
         AnswerDialog(QStringLiteral("Export pen path as CSV"), Path(QStringLiteral("path")));
-        panel->ExportCsvAs();
+        ExportCsvAs();
         QVERIFY(reports.isEmpty());
 
         QFile file(Path(QStringLiteral("path.csv")));
@@ -483,7 +627,7 @@ private slots:
         QTRY_COMPARE(Draw2D->PictureRect().size(), QSize(side, side));
         RollScene(P, rolls);
         AnswerDialog(QStringLiteral("Export drawing as SVG"), Path(QStringLiteral("drawing")));
-        panel->ExportSvgAs();
+        ExportSvgAs(aids);
         QVERIFY(reports.isEmpty());
         const QString file = Path(QStringLiteral("drawing.svg"));
 
@@ -494,7 +638,7 @@ private slots:
         QCOMPARE(points.size(), 120 * rolls + 1);
         const double scale = side / 550.0;
         for (int k = 0; k < points.size(); ++k)
-            QVERIFY2(QLineF(points[k], ToPlane(PenAt(3, 3 * P, k * Pi / 60)) * scale).length() <= 0.01 * scale,
+            QVERIFY2(QLineF(points[k], OnDefaultPlane(PenAt(3, 3 * P, k * Pi / 60)) * scale).length() <= 0.01 * scale,
                      qPrintable(QString::number(k)));
 
         // Rendered at the picture's size, it covers what the plane shows and shows nothing
@@ -530,6 +674,7 @@ private slots:
         QTest::newRow("involute, 1080") << 0.0 << QStringLiteral("9.42") << QStringLiteral("-20") << 1 << 1080 << -1;
         QTest::newRow("P=1, 300, thicker") << 1.0 << QStringLiteral("5") << QStringLiteral("-20") << 2 << 300 << 30;
         QTest::newRow("involute, thicker") << 0.0 << QStringLiteral("9.42") << QStringLiteral("-20") << 1 << 550 << 50;
+        QTest::newRow("P=1, 2160") << 1.0 << QStringLiteral("3") << QStringLiteral("-20") << 1 << 2160 << -1;
     }
 
     // The GIF made from the areas the plane says it wrote is, byte for byte, the one made by
@@ -561,6 +706,7 @@ private slots:
         TGifWriter fast(size, PlaneColours(), [&](QByteArrayView b) { changedOnly.append(b); return true; });
         std::vector<QRect> changed;
         QList<QByteArray> pictures;
+        QList<int> delays;
         const auto add = [&](int delay) {
             if (pictures.size() == thicker)
                 Draw2D->SetWidthStep(1);
@@ -570,6 +716,7 @@ private slots:
             reference.AddFrame(picture, delay);
             fast.AddFrame(picture, delay, changed);
             pictures << Fingerprint(picture);
+            delays << delay;
         };
         add(4);
         for (int i = 0; i < rolls; ++i) {
@@ -591,6 +738,93 @@ private slots:
             QVERIFY(reader.read(&picture));
             QVERIFY2(Fingerprint(picture) == pictures[i], qPrintable(QString::number(i)));
         }
+
+        // giflib sees the same pictures, one image block each with its delay, and each block
+        // no larger than what changed: the bounds of its changed pixels.
+        int i = 0;
+        const QString fault = GiflibDecoded(changedOnly, [&](const QImage &picture, int delay, QRect block, QRect changed) {
+            if (i < pictures.size()) {
+                QVERIFY2(Fingerprint(picture) == pictures[i], qPrintable(QString::number(i)));
+                QCOMPARE(delay, delays[i]);
+                if (i == 0)
+                    QCOMPARE(block, QRect(QPoint(0, 0), size));
+                else if (pictures[i] == pictures[i - 1])
+                    QCOMPARE(block.size(), QSize(1, 1));
+                else
+                    QCOMPARE(block, changed);
+            }
+            ++i;
+        });
+        QCOMPARE(fault, QString());
+        QCOMPARE(i, pictures.size());
+    }
+
+    // The coder's bytes are giflib's for the same indices, whatever their run lengths and
+    // however the runs are handed over: runs across a full table and its fresh start, a run
+    // longer than any in the table, strings of every width.
+    void lzwAsGiflib_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("longestRun");   // of runIndex between runs of other indices; 0: none
+        QTest::addColumn<int>("runIndex");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("2 bits, noise") << 2 << 100 << 0 << 0 << 30000;
+        QTest::newRow("8 bits, noise") << 8 << 400 << 0 << 0 << 60000;
+        QTest::newRow("4 bits, short gaps") << 4 << 550 << 40 << 0 << 550 * 200;
+        QTest::newRow("4 bits, long gaps") << 4 << 1000 << 5000 << 0 << 1000 * 1000;
+        QTest::newRow("4 bits, long runs of 1") << 4 << 1000 << 5000 << 1 << 1000 * 1000;
+        QTest::newRow("3 bits, one change") << 3 << 2000 << 10000000 << 0 << 2000 * 1000;
+        QTest::newRow("8 bits, runs of 255") << 8 << 1000 << 3000 << 255 << 1000 * 500;
+        QTest::newRow("one pixel") << 4 << 1 << 0 << 0 << 1;
+    }
+
+    void lzwAsGiflib()
+    {
+        QFETCH(int, bits);
+        QFETCH(int, width);
+        QFETCH(int, longestRun);
+        QFETCH(int, runIndex);
+        QFETCH(int, pixels);
+        std::mt19937 random(std::uint32_t(bits * 7919 + longestRun + runIndex));
+        std::vector<std::uint8_t> indices;
+        std::vector<std::size_t> runs;   // where each run starts, and its length
+        while (int(indices.size()) < pixels) {
+            if (longestRun > 0) {
+                const std::size_t run = std::min<std::size_t>(random() % longestRun + 1, pixels - indices.size());
+                runs.insert(runs.end(), {indices.size(), run});
+                indices.insert(indices.end(), run, std::uint8_t(runIndex));
+            }
+            const int others = longestRun > 0 ? int(random() % 30) + 1 : pixels;
+            for (int i = 0; i < others && int(indices.size()) < pixels; ++i) {
+                std::uint8_t index = std::uint8_t(random() % (1u << bits));
+                if (longestRun > 0 && index == runIndex)
+                    index = std::uint8_t(index ^ 1);
+                indices.push_back(index);
+            }
+        }
+        const std::vector<std::uint8_t> expected = GiflibCoded(indices, width, bits);
+        QVERIFY(!expected.empty());
+
+        std::vector<std::uint8_t> coded;
+        TGifLzw lzw;
+        lzw.Begin(bits, std::uint8_t(runIndex), &coded);
+        std::size_t at = 0;
+        for (std::size_t r = 0; r < runs.size(); r += 2) {
+            lzw.Put(indices.data() + at, runs[r] - at);
+            // Handed over in pieces, as a frame's rows hand them.
+            std::size_t left = runs[r + 1];
+            while (left > 0) {
+                const std::size_t piece = std::min<std::size_t>(left, random() % 700 + 1);
+                lzw.PutRun(piece);
+                left -= piece;
+            }
+            at = runs[r] + runs[r + 1];
+        }
+        lzw.Put(indices.data() + at, indices.size() - at);
+        lzw.End();
+        QCOMPARE(coded.size(), expected.size());
+        QVERIFY(coded == expected);
     }
 
     void failedWrites_data()
@@ -624,11 +858,11 @@ private slots:
 
         bool written = true;
         if (what == QLatin1String("png"))
-            written = Draw2D->SavePicture(target);
+            written = SavePicture(target);
         else if (what == QLatin1String("svg"))
-            written = panel->ExportSvg(target);
+            written = ExportSvg(target, aids);
         else
-            written = panel->ExportCsv(target);
+            written = ExportCsv(target);
         failing.restore();
 
         QVERIFY(!written);
@@ -671,7 +905,7 @@ private slots:
         QCOMPARE(PenPath().size(), std::size_t(6));
 
         // The final frame stands there: the segment's pixels, 8 units along it, and its first end.
-        const QPointF along = ToPlane(QPointF(LineStart.x - 8 * std::sin(turned), LineStart.y + 8 * std::cos(turned)));
+        const QPointF along = OnDefaultPlane(QPointF(LineStart.x - 8 * std::sin(turned), LineStart.y + 8 * std::cos(turned)));
         const QImage shown = Shown(Draw2D);
         QCOMPARE(Mismatch(shown, Draw2D->Bitmap()), QString());
         bool green = false;

@@ -1,7 +1,8 @@
 // The C library's way to write and read doubles, which the web build uses for lack of the
 // standard library's, held against the standard library's own on the same values.
 
-#include "FloatText.h"
+#include "FloatReading.h"
+#include "FloatWriting.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -24,13 +24,11 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 const TRGB White{255, 255, 255};
 
-Pixels PixelsOf(const QImage &image, TRGB colour)
+Pixels PixelSet(const QImage &image, TRGB colour)
 {
     Pixels found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (At(image, x, y) == colour)
-                found.insert({x, y});
+    for (QPoint p : PixelsOf(image, colour))
+        found.insert({p.x(), p.y()});
     return found;
 }
 
@@ -113,7 +111,7 @@ Pixels PenLinePixels(QPoint a, QPoint b, QSize size)
     fixed.fill(Qt::transparent);
     uchar *row = nullptr;
     PenRasterLine(image, row, fixed, a, b, 1, TRGB{0, 200, 0}, TPixelOp::Copy);
-    return PixelsOf(image, TRGB{0, 200, 0});
+    return PixelSet(image, TRGB{0, 200, 0});
 }
 
 class PaintCounter : public QObject
@@ -139,7 +137,7 @@ class TestGraph2d : public QObject
     {
         plane->ClearPlane(255, 255, 255);
         plane->PixelLine({x1, y1}, {x2, y2}, 10, 20, 30);
-        return PixelsOf(plane->Bitmap(), TRGB{10, 20, 30});
+        return PixelSet(plane->Bitmap(), TRGB{10, 20, 30});
     }
 
 private slots:
@@ -365,7 +363,7 @@ private slots:
         plane->SetPenMode(TPenMode::NotXor);
         plane->PixelLine({5, 5}, {20, 5}, 0, 100, 0);
         plane->PixelLine({5, 5}, {20, 5}, 0, 100, 0);
-        QCOMPARE(PixelsOf(plane->Bitmap(), TRGB{0, 100, 0}).size(), std::size_t(16));
+        QCOMPARE(PixelSet(plane->Bitmap(), TRGB{0, 100, 0}).size(), std::size_t(16));
         QCOMPARE(plane->RowPtr, plane->Bitmap().constScanLine(5));
     }
 
@@ -376,7 +374,7 @@ private slots:
         Pixels expected;
         for (int x = 275; x <= 316; ++x)
             expected.insert({x, 275});
-        QCOMPARE(PixelsOf(plane->Bitmap(), TRGB{0, 100, 0}), expected);
+        QCOMPARE(PixelSet(plane->Bitmap(), TRGB{0, 100, 0}), expected);
     }
 
     // ---- pen drawing
@@ -388,7 +386,7 @@ private slots:
         plane->SetPenMode(TPenMode::NotXor);
         plane->SetPenWidth(2);
         plane->PenCircle({0, 0, 1}, 3, 255, 0, 0);
-        const Pixels red = PixelsOf(plane->Bitmap(), TRGB{255, 0, 0});
+        const Pixels red = PixelSet(plane->Bitmap(), TRGB{255, 0, 0});
         QVERIFY(!red.empty());
         int left = 550, right = 0, top = 550, bottom = 0;
         for (auto [x, y] : red) {
@@ -413,10 +411,10 @@ private slots:
         plane->SetPenWidth(2);
         plane->PenLine({-10, -3, 1}, {12, 9, 1}, 0, 200, 0);
         plane->PenCircle({1, 2, 1}, 5, 255, 0, 0);
-        QVERIFY(!PixelsOf(plane->Bitmap(), TRGB{0, 200, 0}).empty());   // green over white
+        QVERIFY(!PixelSet(plane->Bitmap(), TRGB{0, 200, 0}).empty());   // green over white
         QVERIFY(plane->Bitmap() != before);
         // The line crosses the pixels written straight into the bitmap, which keep their colour.
-        QCOMPARE(PixelsOf(plane->Bitmap(), TRGB{0, 100, 0}), PixelsOf(before, TRGB{0, 100, 0}));
+        QCOMPARE(PixelSet(plane->Bitmap(), TRGB{0, 100, 0}), PixelSet(before, TRGB{0, 100, 0}));
         plane->PenLine({-10, -3, 1}, {12, 9, 1}, 0, 200, 0);
         plane->PenCircle({1, 2, 1}, 5, 255, 0, 0);
         QVERIFY(plane->Bitmap() == before);
@@ -447,7 +445,7 @@ private slots:
         plane->SetPenWidth(2);
         const THomPoint a{double(from.x()), 550.0 - from.y(), 1}, b{double(to.x()), 550.0 - to.y(), 1};
         plane->PenLine(a, b, 0, 200, 0);
-        const Pixels green = PixelsOf(plane->Bitmap(), TRGB{0, 200, 0});
+        const Pixels green = PixelSet(plane->Bitmap(), TRGB{0, 200, 0});
         QCOMPARE(int(green.size()), 2 * steps);
         QCOMPARE(CountNot(plane->Bitmap(), White), 2 * steps);
         QVERIFY(green.count({from.x(), from.y()}) && green.count({to.x(), to.y()}));
@@ -466,12 +464,12 @@ private slots:
         // Through pixel (275, 0) and (310, 549) and on, far beyond both edges.
         const double x1 = 275 - 35.0 / 549 * 1e9, y1 = 1e9, x2 = 275 + 35.0 / 549 * (1e9 + 549), y2 = -1e9 - 549;
         plane->PenLine({x1, y1 + 550, 1}, {x2, y2 + 550, 1}, 0, 200, 0);
-        const Pixels green = PixelsOf(plane->Bitmap(), TRGB{0, 200, 0});
+        const Pixels green = PixelSet(plane->Bitmap(), TRGB{0, 200, 0});
         QCOMPARE(int(green.size()), 550);
         for (auto [x, y] : green)
             QVERIFY(std::abs(x - (275 + 35.0 / 549 * y)) <= 0.5 + 1e-6);
         plane->PenLine({-1e9, 100, 1}, {1e9, 100, 1}, 255, 0, 0);
-        QCOMPARE(PixelsOf(plane->Bitmap(), TRGB{255, 0, 0}).size(), std::size_t(550));
+        QCOMPARE(PixelSet(plane->Bitmap(), TRGB{255, 0, 0}).size(), std::size_t(550));
     }
 
     void clipLine_data()
@@ -604,7 +602,7 @@ private slots:
         fixed.fill(Qt::transparent);
         uchar *row = nullptr;
         WideRasterLine(image, row, {from.x(), from.y()}, {to.x(), to.y()}, width, trace, fixed);
-        const Pixels drawn = PixelsOf(image, trace);
+        const Pixels drawn = PixelSet(image, trace);
         QCOMPARE(CountNot(image, White), int(drawn.size()));
         for (int y = 0; y < 550; ++y)
             for (int x = 0; x < 550; ++x)
@@ -617,7 +615,7 @@ private slots:
             QImage one(550, 550, QImage::Format_BGR888);
             one.fill(Qt::white);
             RasterLine(one, row, {from.x(), from.y()}, {to.x(), to.y()}, trace);
-            QCOMPARE(drawn, PixelsOf(one, trace));
+            QCOMPARE(drawn, PixelSet(one, trace));
             return;
         }
         const int dx = to.x() - from.x(), dy = to.y() - from.y();

@@ -4,6 +4,7 @@
 #include "PlaneImage.h"
 
 #include <QtTest>
+#include <QScreen>
 
 class TestHiDpi : public QObject
 {
@@ -19,8 +20,15 @@ private slots:
         plane.ClearPlane(255, 255, 255);
         plane.PixelLine({100, 100}, {100, 100}, 0, 100, 0);
 
-        const QImage shown = plane.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown.size(), QSize(1100, 1100));
+        // What the window shows, in the screen's own pixels, once its paints have run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        // What the window shows, in the screen's own pixels. Offscreen hands out the screen's
+        // pixels of the window's area measured in its own units, the top left quarter here,
+        // which holds the pixel drawn.
+        const QPixmap grabbed = plane.screen()->grabWindow(plane.winId());
+        QCOMPARE(grabbed.devicePixelRatio(), 2.0);
+        const QImage shown = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(shown.width() > 204 && shown.height() > 204);
         const QRgb trace = qRgb(0, 100, 0), white = qRgb(255, 255, 255);
         for (int y = 198; y < 204; ++y)
             for (int x = 198; x < 204; ++x) {

@@ -238,10 +238,61 @@ private slots:
         QCOMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
     }
 
+    // The upper y shows two decimals, but "Setting" uses the value the link computed, so a
+    // small window keeps one scale for both axes: a circle is drawn round, as the window
+    // shows it. A text put in the field otherwise is read as it stands.
+    void upperYOfASmallWindow_data()
+    {
+        QTest::addColumn<QString>("y1");
+        QTest::addColumn<QString>("y2");         // written into the field after the link, or empty
+        QTest::addColumn<QString>("y2Shown");
+        QTest::addColumn<double>("rows");        // the circle's height in pixels, over its radius
+        QTest::addColumn<double>("scaleY");      // pixels a unit down, over those across
+        QTest::newRow("y from -0.0015") << "-0.0015" << "" << "0.00" << 2.0 << 1.0;
+        QTest::newRow("y from 0") << "0" << "" << "0.00" << 1.0 << 1.0;
+        QTest::newRow("y from -0.0015, y to as typed") << "-0.0015" << "0.0045" << "0.0045" << 2.0 << 0.5;
+    }
+
+    void upperYOfASmallWindow()
+    {
+        QFETCH(QString, y1);
+        QFETCH(QString, y2);
+        QFETCH(QString, y2Shown);
+        QFETCH(double, rows);
+        QFETCH(double, scaleY);
+        panel->EditR0->setText(QStringLiteral("0.001"));
+        panel->EditDelka->setText(QStringLiteral("0.0005"));
+        Leave(panel->EditX1, QStringLiteral("-0.001"));
+        Leave(panel->EditX2, QStringLiteral("0.002"));
+        Leave(panel->EditY1, y1);
+        if (!y2.isEmpty())
+            panel->EditY2->setText(y2);
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
+        QCOMPARE(reports, QStringList());
+        QCOMPARE(panel->EditY2->text(), y2Shown);
+
+        // The circle's red, as the window shows it: x from -0.001 to 0.001 is 2/3 of 550
+        // pixels across; down, the scale of x times scaleY.
+        const QImage shown = Shown(Draw2D).copy(0, 0, 550, 550);
+        int left = 550, right = -1, top = 550, bottom = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((shown.pixel(x, y) & 0xffffff) == 0xff0000) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const double radius = 550 / 3.0;
+        QVERIFY2(std::abs(right - left + 1 - 2 * radius) <= 3, qPrintable(QString::number(right - left + 1)));
+        QVERIFY2(std::abs(bottom - top + 1 - rows * radius * scaleY) <= 3, qPrintable(QString::number(bottom - top + 1)));
+        QVERIFY(std::abs(Draw2D->KY / Draw2D->KX - scaleY) < 1e-12);
+    }
+
     void malformedFieldIsReported()
     {
         Leave(panel->EditX1, QStringLiteral("2x"));
-        QCOMPARE(reports, QStringList{QStringLiteral("'2x' is not a valid number.")});
+        QCOMPARE(reports, QStringList{QStringLiteral("In the field \"x\" (from), '2x' is not a valid number (the decimal point is '.').")});
         QCOMPARE(panel->EditY2->text(), QStringLiteral("20"));   // abandoned before writing it
 
         // One focus move, one report.
@@ -251,6 +302,31 @@ private slots:
         reports.clear();
         QTest::keyClick(panel->EditY1, Qt::Key_Tab);
         QCOMPARE(reports, QStringList{QStringLiteral("Floating point overflow.")});
+    }
+
+    // A field that holds no number is named by the label the panel shows beside it, and the
+    // box says which decimal point the panel reads.
+    void malformedFieldIsNamed_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("x from") << "EditX1" << "\"x\" (from)";
+        QTest::newRow("x to") << "EditX2" << "\"x\" (to)";
+        QTest::newRow("y from") << "EditY1" << "\"y\" (from)";
+        QTest::newRow("R") << "EditR0" << "\"R =\"";
+        QTest::newRow("L") << "EditDelka" << "\"Length of Absc\"";
+        QTest::newRow("P") << "EditP" << "\"Lenght of Pen\"";
+    }
+
+    void malformedFieldIsNamed()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, named);
+        auto *edit = panel->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("9,42"));
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
+        QCOMPARE(reports, QStringList{QStringLiteral("In the field %1, '9,42' is not a valid number (the decimal point is '.').").arg(named)});
     }
 
     // A field whose link faults, left by pressing a button: the report waits for the release,
@@ -264,8 +340,8 @@ private slots:
         QTest::addColumn<QString>("report");
         QTest::newRow("Setting, overflow") << "Button2" << "-1e306" << "Floating point overflow.";
         QTest::newRow("Start, overflow") << "Start_Button" << "-1e306" << "Floating point overflow.";
-        QTest::newRow("Setting, not a number") << "Button2" << "2x" << "'2x' is not a valid number.";
-        QTest::newRow("Start, not a number") << "Start_Button" << "2x" << "'2x' is not a valid number.";
+        QTest::newRow("Setting, not a number") << "Button2" << "2x" << "In the field \"x\" (from), '2x' is not a valid number (the decimal point is '.').";
+        QTest::newRow("Start, not a number") << "Start_Button" << "2x" << "In the field \"x\" (from), '2x' is not a valid number (the decimal point is '.').";
     }
     void aClickIsNeverLost()
     {

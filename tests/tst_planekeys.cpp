@@ -1,6 +1,7 @@
 // The plane's own keys and menu, pressed as a user does: F11 full screen, Space to pause and
-// resume a roll, Right to step a paused roll by one frame, F9 to bring the panel back,
-// Ctrl++, Ctrl+- and Ctrl+0 for the picture's line widths.
+// resume a roll from either window, Right to step a paused roll by one frame, S and Enter for
+// "Setting" and "Start", F9 to bring the panel back, Ctrl++, Ctrl+- and Ctrl+0 for the
+// picture's line widths.
 
 #include "ControlPanel.h"
 #include "PlaneImage.h"
@@ -10,11 +11,14 @@
 
 #include <QtTest>
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 
 #include <cmath>
+#include <optional>
 #include <numbers>
 
 namespace {
@@ -26,8 +30,7 @@ constexpr double Pi = std::numbers::pi;
 QPointF PenAfter(int k)
 {
     const double R = 3, phi = k * Pi / 20 / R;
-    return QPointF(275 + 13.75 * (R * std::cos(phi) + R * phi * std::sin(phi)),
-                   275 - 13.75 * (R * std::sin(phi) - R * phi * std::cos(phi)));
+    return OnDefaultPlane(PenAt(R, 0, phi));
 }
 
 // Whether the trace's colour shows within a pixel and a half of a point.
@@ -83,7 +86,7 @@ private slots:
     {
         QCOMPARE(Draw2D->contextMenuPolicy(), Qt::ActionsContextMenu);
         const QStringList texts = Texts(Draw2D->actions());
-        for (const char *item : {"Full screen F11", "Pause roll Space", "Step Right", "Show control panel F9",
+        for (const char *item : {"Setting S", "Start Return", "Full screen F11", "Pause roll Space", "Step Right", "Show control panel F9",
                                  "Thicker lines Ctrl++", "Thinner lines Ctrl+-", "Usual line widths Ctrl+0"})
             QVERIFY2(texts.contains(QLatin1String(item)), qPrintable(texts.join(QLatin1String(", "))));
     }
@@ -141,12 +144,9 @@ private slots:
 
         // Paused at wait 30, F11, a step, resumed; F11 again at wait 90.
         Setting();
-        panel->Timer1->setInterval(24 * 3600 * 1000);
         int phase = 0;
         QString fault;
-        QTimer ticker;
-        ticker.setInterval(0);
-        connect(&ticker, &QTimer::timeout, this, [&] {
+        std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
             const int frame = int(std::lround(Rolled / (Pi / 20)));
             const auto expect = [&](int wait, const QString &when) {
                 const QImage shown = Shown(Draw2D);
@@ -176,11 +176,9 @@ private slots:
                 if (fault.isEmpty() && !m.isEmpty())
                     fault = QStringLiteral("back from full screen: ") + m;
             }
-            TickFlag = true;
         });
-        ticker.start();
         QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
-        ticker.stop();
+        byHand.reset();
         QCOMPARE(phase, 4);
         QCOMPARE(fault, QString());
         QVERIFY(reports.isEmpty());
@@ -256,14 +254,11 @@ private slots:
         // The same roll, paused at wait 41 by Space. Ticks keep coming all through the pause,
         // as fast as the event loop turns; they must not end the wait.
         Setting();
-        panel->Timer1->setInterval(24 * 3600 * 1000);
         int phase = 0;
         QElapsedTimer clock;
         QImage paused, aSecondLater, stepped;
         bool timerStopped = false, stillPaused = false, resumedAtPace = false;
-        QTimer ticker;
-        ticker.setInterval(0);
-        connect(&ticker, &QTimer::timeout, this, [&] {
+        std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
             const int frame = int(std::lround(Rolled / (Pi / 20)));
             if (phase == 0 && frame == 40) {
                 QTest::keyClick(Draw2D, Qt::Key_Space);
@@ -284,11 +279,9 @@ private slots:
                 resumedAtPace = panel->Timer1->isActive() && panel->Timer1->interval() == 120;
                 phase = 3;
             }
-            TickFlag = true;
         });
-        ticker.start();
         QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
-        ticker.stop();
+        byHand.reset();
 
         QCOMPARE(phase, 3);
         QVERIFY(timerStopped);
@@ -303,6 +296,173 @@ private slots:
         QCOMPARE(Rolled, unpausedRolled);
         QCOMPARE(Mismatch(Shown(Draw2D), unpaused), QString());
         QCOMPARE(panel->PauseAction->text(), QStringLiteral("Pause roll"));
+        QVERIFY(reports.isEmpty());
+    }
+
+    // Space during a roll pauses it and Space again resumes it, whichever window and control
+    // has the focus: above all "Start", which a click on it has just focused. No second roll
+    // starts, a field takes no space, and the figure ends as an uninterrupted roll's.
+    void spacePausesFromAnywhere_data()
+    {
+        QTest::addColumn<QString>("focus");   // the object name of the control given the focus
+        QTest::newRow("Start, as clicked") << QString();
+        QTest::newRow("Setting") << QStringLiteral("Button2");
+        QTest::newRow("Exit") << QStringLiteral("Button1");
+        QTest::newRow("field R") << QStringLiteral("EditR0");
+        QTest::newRow("speed slider") << QStringLiteral("TrackBar1");
+        QTest::newRow("plane") << QStringLiteral("plane");
+    }
+
+    void spacePausesFromAnywhere()
+    {
+        QFETCH(QString, focus);
+        Setting();
+        RollByHand(panel, [](int) {});
+        const QImage uninterrupted = Draw2D->Bitmap().copy();
+
+        Setting();
+        // A click on "Start" brings the panel to the front, as the window system does.
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        QWidget *target = focus == QLatin1String("plane") ? static_cast<QWidget *>(Draw2D)
+                          : focus.isEmpty()                ? nullptr
+                                                           : panel->findChild<QWidget *>(focus);
+        int phase = 0, deepest = 0, pausedFor = 0;
+        bool pausedBySpace = false, resumedBySpace = false;
+        QString focusedAtSpace;
+        std::optional<TWaitsByHand> ticker(std::in_place, *panel, [&] {
+            deepest = std::max(deepest, panel->RollsRunning);
+            const int frame = int(std::lround(Rolled / (Pi / 20)));
+            if (phase == 0 && frame == 20) {
+                if (target) {
+                    target->activateWindow();
+                    target->setFocus(Qt::OtherFocusReason);
+                }
+                phase = 1;
+            } else if (phase == 1 && QApplication::focusWidget() && QApplication::focusWidget()->isActiveWindow()) {
+                focusedAtSpace = QApplication::focusWidget()->objectName();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                pausedBySpace = panel->Paused;
+                if (!pausedBySpace)
+                    panel->StopRoll();   // whatever Space started, it is not to be waited for
+                phase = 2;
+            } else if (phase == 2 && ++pausedFor == 50) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                resumedBySpace = !panel->Paused;
+                phase = 3;
+            }
+        });
+        QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+        ticker.reset();
+
+        QCOMPARE(focusedAtSpace, target ? target->objectName() : QStringLiteral("Start_Button"));
+        QVERIFY(pausedBySpace);
+        QVERIFY(resumedBySpace);
+        QCOMPARE(deepest, 1);
+        QCOMPARE(panel->EditR0->text(), QStringLiteral("3"));
+        QCOMPARE(Draw2D->Bitmap(), uninterrupted);
+        QCOMPARE(Mismatch(Shown(Draw2D), uninterrupted), QString());
+        QVERIFY(reports.isEmpty());
+    }
+
+    // Outside a roll Space on a focused button clicks it, as always.
+    void spaceClicksAButtonOutsideARoll()
+    {
+        Setting();
+        RollByHand(panel, [](int) {});
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        panel->Button2->setFocus();
+        QSignalSpy settings(panel->Button2, &QPushButton::clicked);
+        QTest::keyClick(panel->Button2, Qt::Key_Space);
+        QCOMPARE(settings.size(), 1);
+        QCOMPARE(panel->RollsRunning, 0);
+
+        panel->Start_Button->setFocus();
+        int waits = 0;
+        std::optional<TWaitsByHand> ticker(std::in_place, *panel, [&] {
+            ++waits;
+        });
+        QTest::keyClick(panel->Start_Button, Qt::Key_Space);
+        ticker.reset();
+        QVERIFY(waits >= 120);
+        QCOMPARE(Rolled, 120 * Pi / 20);
+        QVERIFY(reports.isEmpty());
+    }
+
+    // S on the plane does what a click on "Setting" does, a scale field left first.
+    void settingKey()
+    {
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        panel->EditR0->setText(QStringLiteral("2"));
+        panel->EditX2->setFocus();
+        panel->EditX2->setText(QStringLiteral("10"));
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        QTest::keyClick(Draw2D, Qt::Key_S);
+        QCOMPARE(panel->EditY2->text(), QStringLiteral("10.00"));
+        QCOMPARE(Draw2D->KX, 550 / 30.0);
+        QCOMPARE(Radius, 2.0);
+        const QImage byKey = Draw2D->Bitmap().copy();
+        Setting();
+        QCOMPARE(Draw2D->Bitmap(), byKey);
+        QVERIFY(reports.isEmpty());
+
+        // A fault is told once, as a click tells it.
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        panel->EditX1->setFocus();
+        panel->EditX1->setText(QStringLiteral("2x"));
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        QTest::keyClick(Draw2D, Qt::Key_S);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.constFirst().contains(QLatin1String("'2x'")), qPrintable(reports.constFirst()));
+    }
+
+    // Enter on the plane starts a roll when none runs, and while one runs or is paused it
+    // does nothing: from the plane a second roll never starts by accident.
+    void startKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+
+    void startKey()
+    {
+        QFETCH(int, key);
+        Setting();
+        RollByHand(panel, [](int) {});
+        const QImage uninterrupted = Draw2D->Bitmap().copy();
+
+        Setting();
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        int deepest = 0, waits = 0;
+        bool startOffWhileRolling = false;
+        std::optional<TWaitsByHand> ticker(std::in_place, *panel, [&] {
+            deepest = std::max(deepest, panel->RollsRunning);
+            ++waits;
+            if (waits == 10) {
+                QTest::keyClick(Draw2D, Qt::Key(key));
+                startOffWhileRolling = !panel->StartAction->isEnabled();
+            }
+            if (waits == 20)
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+            if (waits == 30)
+                QTest::keyClick(Draw2D, Qt::Key(key));
+            if (waits == 40)
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+        });
+        QTest::keyClick(Draw2D, Qt::Key(key));
+        ticker.reset();
+        QVERIFY(waits >= 120);
+        QCOMPARE(deepest, 1);
+        QVERIFY(startOffWhileRolling);
+        QVERIFY(panel->StartAction->isEnabled());
+        QCOMPARE(Draw2D->Bitmap(), uninterrupted);
         QVERIFY(reports.isEmpty());
     }
 

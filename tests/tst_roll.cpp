@@ -23,15 +23,6 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 const TRGB White{255, 255, 255}, Red{255, 0, 0}, Green{0, 200, 0}, Trace{0, 100, 0};
 
-std::vector<QPoint> PixelsOf(const QImage &image, TRGB colour)
-{
-    std::vector<QPoint> found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (At(image, x, y) == colour)
-                found.emplace_back(x, y);
-    return found;
-}
 
 // A column of pixels on which a frame's segment shows, around x, between two rows.
 bool GreenColumn(const QImage &image, int x, int top, int bottom)
@@ -217,7 +208,8 @@ private slots:
         // and the final frames: only a frame left on the plane explains green there.
         const double phi = Pi / 6, along = 4;
         const double x = 3 * std::cos(phi) - along * std::sin(phi), y = 3 * std::sin(phi) + along * std::cos(phi);
-        const int px = int(std::lround(275 + 13.75 * x)), py = int(std::lround(275 - 13.75 * y));
+        const QPointF p = OnDefaultPlane(QPointF(x, y));
+        const int px = int(std::lround(p.x())), py = int(std::lround(p.y()));
         QVERIFY(At(Plane(), px, py) == Green || At(Plane(), px + 1, py) == Green || At(Plane(), px - 1, py) == Green);
     }
 
@@ -259,9 +251,43 @@ private slots:
         QVERIFY(reports.isEmpty());
     }
 
+    // Counted without taking the steps, still exactly as the roll adds them up: a long sum of
+    // π/20 drifts from n·π/20 by its roundings, and the count follows the sum. The reference
+    // adds the steps one by one; the rows end on a sum exactly, and just short of one.
+    void stepsInRollAsAddedUp_data()
+    {
+        QTest::addColumn<double>("L");
+        const auto sumOf = [](int steps) {
+            double rolled = 0;
+            for (int i = 0; i < steps; ++i)
+                rolled += Pi / 20;
+            return rolled;
+        };
+        QTest::newRow("1000") << 1000.0;
+        QTest::newRow("12345.678") << 12345.678;
+        QTest::newRow("1e5") << 1e5;
+        QTest::newRow("7.85e5") << 7.85e5;
+        for (int steps : {1000, 65536, 4000000}) {
+            const double L = sumOf(steps) / 2;
+            QTest::addRow("on the sum of %d", steps) << L;
+            QTest::addRow("short of the sum of %d", steps) << std::nextafter(L, 0.0);
+        }
+    }
+
+    void stepsInRollAsAddedUp()
+    {
+        QFETCH(double, L);
+        double rolled = 0, steps = 0;
+        do {
+            rolled += Pi / 20;
+            ++steps;
+        } while (2 * L >= rolled);
+        QCOMPARE(StepsInRoll(L), steps);
+    }
+
     // A key held down on a button repeats; only its first press clicks. Enter presses a
     // focused button, and a held Enter on "Start" would nest a roll in the last one's wait
-    // 25 times a second.
+    // 25 times a second. Space during a roll pauses it instead, once however long held.
     void heldKeyClicksOnce_data()
     {
         QTest::addColumn<QString>("button");
@@ -296,10 +322,15 @@ private slots:
             }
             QTest::simulateEvent(pressed, false, key, Qt::NoModifier, QString(), false);
         };
-        int deepest = 0;
+        int deepest = 0, pausesSeen = 0;
+        bool wasPaused = false, pausedAtTheEnd = false;
         if (pressed == panel->Start_Button) {
             RollByHand(panel, [&](int wait) {
                 deepest = std::max(deepest, panel->RollsRunning);
+                pausesSeen += panel->Paused && !wasPaused;
+                wasPaused = panel->Paused;
+                if (wait == 39)
+                    pausedAtTheEnd = panel->Paused;
                 if (wait == 2)
                     QTimer::singleShot(0, panel, press);
                 if (wait == 4)
@@ -307,8 +338,11 @@ private slots:
                 if (wait == 40)
                     QTest::keyClick(panel->EditP, Qt::Key_Escape);
             });
-            QCOMPARE(clicks.size(), 2);   // the mouse's, and the key's first press
-            QCOMPARE(deepest, 2);
+            const bool pauses = key == Qt::Key_Space;
+            QCOMPARE(clicks.size(), pauses ? 1 : 2);   // the mouse's, and Enter's first press
+            QCOMPARE(deepest, pauses ? 1 : 2);
+            QCOMPARE(pausesSeen, pauses ? 1 : 0);
+            QCOMPARE(pausedAtTheEnd, pauses);
         } else {
             press();
             hold();
@@ -357,6 +391,25 @@ private slots:
         for (QPoint p : trace)
             QVERIFY2(DistanceTo(p, path) <= 1.5, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
         QCOMPARE(Mismatch(Shown(Draw2D), Plane()), QString());
+    }
+
+    // A fault that every roll of a nest meets as it gets the thread back is told once, not
+    // in a box for each; the next "Start" is a new burst, and its fault is told again.
+    void faultInNestedRolls()
+    {
+        Type(panel->EditDelka, QStringLiteral("1000"));
+        Setting();
+        RollByHand(panel, [&](int wait) {
+            if (wait <= 20)
+                QTimer::singleShot(0, panel, [this] { Start(); });
+            else if (wait == 30)
+                Radius = 0;   // each roll's next step divides by it
+        });
+        QCOMPARE(reports, QStringList{QStringLiteral("Floating point division by zero.")});
+        QCOMPARE(panel->RollsRunning, 0);
+        Start();
+        QCOMPARE(reports, QStringList(2, QStringLiteral("Floating point division by zero.")));
+        QCOMPARE(panel->RollsRunning, 0);
     }
 
     void zeroRadius()

@@ -48,13 +48,22 @@ class TestScene : public QObject
     Q_OBJECT
 
 private slots:
-    // Runs first: nothing has touched the scene yet.
-    void zeroAtStartAndPenPointFaults()
+    // Before any test (Qt Test runs this first): nothing has touched the scene yet.
+    void initTestCase()
     {
         for (THomPoint p : {Centre, LineStart, LineEnd, NextStart, NextEnd, PrevPen, CurPen})
             QVERIFY(p.x == 0 && p.y == 0 && p.w == 0);
         for (double v : {Radius, AbscLength, PenFactor, StepLen, Rolled, TurnAngle})
             QCOMPARE(v, 0.0);
+    }
+
+    // A scene never set up (every value zero, as at start) has no pen point: 0 / 0.
+    void penPointOfAnEmptySceneFaults()
+    {
+        for (THomPoint *p : {&Centre, &LineStart, &LineEnd, &NextStart, &NextEnd, &PrevPen, &CurPen})
+            *p = THomPoint{};
+        for (double *v : {&Radius, &AbscLength, &PenFactor, &StepLen, &Rolled, &TurnAngle})
+            *v = 0;
         QCOMPARE(FaultOf([] { PenPoint(LineStart, LineEnd, PenFactor); }),
                  QStringLiteral("Invalid floating point operation"));
     }

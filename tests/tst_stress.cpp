@@ -35,23 +35,18 @@ bool KnownMessage(const QString &text)
                                    "Floating point overflow."};
     if (known.contains(text))
         return true;
-    return text.startsWith(QLatin1Char('\'')) && text.endsWith(QStringLiteral("' is not a valid number."));
+    return text.startsWith(QStringLiteral("In the field \"")) && text.contains(QStringLiteral(", '"))
+           && text.endsWith(QStringLiteral("' is not a valid number (the decimal point is '.')."));
 }
 
 } // namespace
 
-class TestStress : public QObject
+class TestStress : public QObject, public TPanelFixture
 {
     Q_OBJECT
 
-    TControl_Panel *panel = nullptr;
-    QStringList reports;
-
 private slots:
-    void initTestCase()
-    {
-        SetFaultSink([this](const QString &text) { reports << text; });
-    }
+    void initTestCase() { StartSuite(); }
 
     void randomActions()
     {
@@ -62,8 +57,7 @@ private slots:
         qInfo("seed %u (rerun with STRESS_SEED=%u)", seed, seed);
         QRandomGenerator random(seed);
 
-        panel = new TControl_Panel;
-        QVERIFY(QTest::qWaitForWindowExposed(Draw2D));
+        QVERIFY(OpenPanel());
         const QStringList texts = HostileTexts();
         const QList<QLineEdit *> fields{panel->EditX1, panel->EditX2, panel->EditY1,
                                         panel->EditR0, panel->EditDelka, panel->EditP};
@@ -156,7 +150,7 @@ private slots:
         Draw2D->resize(size + QSize(7, 7));
         Draw2D->resize(size);
         QCOMPARE(Draw2D->ShownPicture(), shown);
-        delete panel;
+        ClosePanel();
     }
 
     // A thousand rolls in a row without a new set-up: the segment stays a tangent of length

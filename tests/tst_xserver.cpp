@@ -21,23 +21,19 @@ constexpr double Pi = std::numbers::pi;
 
 } // namespace
 
-class TestXServer : public QObject
+class TestXServer : public QObject, public TPanelFixture
 {
     Q_OBJECT
-
-    TControl_Panel *panel = nullptr;
-    QStringList reports;
 
 private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        SetFaultSink([this](const QString &text) { reports << text; });
-        panel = new TControl_Panel;
-        QVERIFY(QTest::qWaitForWindowExposed(Draw2D));
+        StartSuite();
+        QVERIFY(OpenPanel());
     }
 
-    void cleanupTestCase() { delete panel; }
+    void cleanupTestCase() { ClosePanel(); }
 
     void afterSetting()
     {
@@ -79,8 +75,8 @@ private slots:
         Draw2D->resize(side, side);
         QTRY_COMPARE(Shown(Draw2D).size(), QSize(side, side));
         panel->EditDelka->setText(QStringLiteral("9.42"));
-        panel->AxesAction->setChecked(true);
-        panel->ExplainAction->setChecked(true);
+        aids->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
         QTest::mouseClick(panel->Button2, Qt::LeftButton);
         QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->PictureTaken()), QString());
         QString fault;
@@ -91,8 +87,8 @@ private slots:
         });
         QVERIFY(reports.isEmpty());
         QCOMPARE(fault, QString());
-        panel->AxesAction->setChecked(false);
-        panel->ExplainAction->setChecked(false);
+        aids->AxesAction->setChecked(false);
+        aids->ExplainAction->setChecked(false);
         QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->ShownPicture()), QString());
     }
 

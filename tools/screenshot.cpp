@@ -3,7 +3,9 @@
 // With --aids instead of P: the plane alone with every teaching aid on, the involute kept
 // beside a roll with P = 1 paused part way.
 
+#include "AidsOnPlane.h"
 #include "ControlPanel.h"
+#include "Program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,27 +47,24 @@ int main(int argc, char *argv[])
     SetFaultSink([](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
 
     TControl_Panel panel;
+    TTeachingAids *aids = AttachAdditions(panel);
     if (argc > 2 && QByteArray(argv[2]) == "--aids") {
-        panel.AxesAction->setChecked(true);
-        panel.ExplainAction->setChecked(true);
-        panel.KeepTracesAction->setChecked(true);
+        aids->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
+        aids->KeepTracesAction->setChecked(true);
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
         QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
         panel.EditP->setText(QStringLiteral("1"));
         QTest::mouseClick(panel.Button2, Qt::LeftButton);
         // Frames at once, and the roll stopped after 46: the segment has turned 138°.
-        panel.Timer1->setInterval(24 * 3600 * 1000);
         int waits = 0;
-        QTimer ticker;
-        ticker.setInterval(0);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            if (++waits == 47)
-                panel.StopAction->trigger();
-            TickFlag = true;
-        });
-        ticker.start();
-        QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
-        ticker.stop();
+        {
+            TWaitsByHand byHand(panel, [&] {
+                if (++waits == 47)
+                    panel.StopAction->trigger();
+            });
+            QTest::mouseClick(panel.Start_Button, Qt::LeftButton);
+        }
         if (!QTest::qWaitForWindowExposed(Draw2D))
             return 1;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);

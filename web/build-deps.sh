@@ -1,8 +1,7 @@
 #!/bin/sh
-# Builds, once, what the web page links against: Qt's base module and giflib for
-# WebAssembly, from Debian's own source packages, with Debian's emscripten. Everything goes
-# into the cache folder given as the first argument; a later run finds it there and does
-# nothing.
+# Builds, once, what the web page links against: Qt's base module for WebAssembly, from
+# Debian's own source package, with Debian's emscripten. Everything goes into the cache
+# folder given as the first argument; a later run finds it there and does nothing.
 #
 # The sources are fetched through a private list of source archives kept in the cache, so
 # the machine's own apt configuration is never touched. SOURCES_FROM may name a folder that
@@ -13,14 +12,11 @@ set -eu
 cache=$1
 jobs=${JOBS:-$(nproc)}
 qt_prefix=$cache/qt
-gif_prefix=$cache/giflib
 
 # Qt's wasm build must be of exactly the host's Qt version: it runs the host's moc and rcc.
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-gif_version=$(dpkg-query -W -f='${Version}' libgif-dev)
 # The source folder is named after the upstream version: no epoch, no Debian revision.
 qt_upstream=${qt_version#*:}; qt_upstream=${qt_upstream%-*}
-gif_upstream=${gif_version#*:}; gif_upstream=${gif_upstream%-*}
 
 mkdir -p "$cache/src"
 
@@ -75,22 +71,6 @@ unpack() {
     fetch_sources "$1" "$2"
   fi
 }
-
-# giflib: a handful of C files, compiled with emcc into one static library.
-if [ ! -f "$gif_prefix/.done" ]; then
-  unpack giflib "$gif_version" "$gif_upstream"
-  src=$cache/src/giflib-$gif_upstream
-  rm -rf "$gif_prefix" && mkdir -p "$gif_prefix/include" "$gif_prefix/lib"
-  obj=$cache/giflib-build && rm -rf "$obj" && mkdir -p "$obj"
-  for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
-    [ -f "$src/$f.c" ] || continue
-    "$emsdk/upstream/emscripten/emcc" -Os -std=gnu99 -c "$src/$f.c" -I"$src" -o "$obj/$f.o"
-  done
-  "$emsdk/upstream/emscripten/emar" rcs "$gif_prefix/lib/libgif.a" "$obj"/*.o
-  cp "$src/gif_lib.h" "$gif_prefix/include/"
-  cp "$src/COPYING" "$gif_prefix/COPYING"
-  touch "$gif_prefix/.done"
-fi
 
 # Qt: Core, Gui and Widgets with the wasm platform plugin, static and single-threaded.
 # Asyncify lets a program wait inside an event loop of its own (the roll does); Qt's web

@@ -3,13 +3,15 @@
 // The figure rendered without a display: "Setting", then whole rolls at full speed through
 // the panel's own commands, then the files.
 
+#include "ControlPanel.h"
+
 #include <QList>
 #include <QRgb>
 #include <QString>
 
 #include <functional>
 
-class TControl_Panel;
+class TTeachingAids;
 
 struct TRenderJob
 {
@@ -20,14 +22,15 @@ struct TRenderJob
     // and once more with finished set when the rendering is over, before anything is printed.
     std::function<void(qint64 frames, bool finished)> progress;
     // With traces kept side by side: after the first scene's rolls, for each further scene,
-    // the fields it changes by name and their texts; then "Setting" and its rolls again.
-    QList<QList<QPair<QString, QString>>> laterScenes;
+    // the fields it changes and their texts; then "Setting" and its rolls again.
+    QList<QList<QPair<TControl_Panel::TField, QString>>> laterScenes;
 };
 
 // Runs the job on the panel as its fields stand. A fault is printed to stderr and no file is
 // written. Returns the program's exit status: 0 when every file was written, 1 otherwise.
 // The GIF goes to its file as it is made, and takes its place only once it is whole.
-int RenderHeadless(TControl_Panel &panel, const TRenderJob &job);
+// The SVG shows what the aids show, if there are any.
+int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob &job);
 
 // How many frames a job of rolls rolls with half length L renders: the set-up's picture,
 // then for each roll one a step and its final picture. The GIF has one picture a frame.
@@ -37,6 +40,9 @@ double FramesToRender(double L, int rolls);
 // makes of them with the circle's red and the frames' green, drawn once or many times over;
 // with keptTraces, the kept traces' colours too.
 QList<QRgb> PlaneColours(bool keptTraces = false);
+// The GIF's palette: the plane's colours, and with the aids or kept traces (whose legend is
+// an aid) the colours the aids draw in, with their edges' blends over white.
+QList<QRgb> GifColours(bool keptTraces, bool aids);
 
 // A fault of a headless run as one line that says what could not be done ("set up the
 // scene", "roll") with the values read from the panel's fields, then the fault itself.

@@ -1,18 +1,23 @@
 #include "Headless.h"
-#include "Aids.h"
+#include "AidStyle.h"
+#include "AidsOnPlane.h"
 #include "ControlPanel.h"
-#include "Exports.h"
+#include "ExportActions.h"
 #include "GifWriter.h"
+#include "PlaneColours.h"
+#include "NumberText.h"
 #include "SaveFile.h"
 #include "Scene.h"
+#include "SceneFiles.h"
 #include "TracePalette.h"
 
 #include <QLineEdit>
 #include <QSlider>
-#include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -21,7 +26,16 @@ constexpr int HoldLast = 200;   // the final picture stays 2 s before the animat
 
 void PrintError(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(text)));
+}
+
+// A file that could not be written, told as every other message of the command line is.
+void PrintFileFailure(const QString &failure)
+{
+    QString text = failure;
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    PrintError(QStringLiteral("involute: ") + text + QLatin1Char('.'));
 }
 
 } // namespace
@@ -30,9 +44,10 @@ QList<QRgb> PlaneColours(bool keptTraces)
 {
     // The not-xor pen turns a pixel c into NOT (pen XOR c) = c XOR (NOT pen): a group of
     // at most four elements for the two pen colours acting on each colour written straight.
-    const QRgb notRed = ~qRgb(255, 0, 0) & 0xffffff, notGreen = ~qRgb(0, 200, 0) & 0xffffff;
+    const auto rgb = [](TRGB c) { return qRgb(c.R, c.G, c.B); };
+    const QRgb notRed = ~rgb(CircleColour) & 0xffffff, notGreen = ~rgb(FrameColour) & 0xffffff;
     QList<QRgb> colours;
-    for (QRgb base : {qRgb(255, 255, 255), qRgb(0, 100, 0)})
+    for (QRgb base : {rgb(PlaneBackground), rgb(TraceColour)})
         for (QRgb mix : {0u, notRed, notGreen, notRed ^ notGreen})
             colours << (base ^ mix);
     // A kept trace is never drawn over: its colour stays as it is.
@@ -41,26 +56,58 @@ QList<QRgb> PlaneColours(bool keptTraces)
     return colours;
 }
 
+QList<QRgb> GifColours(bool keptTraces, bool aids)
+{
+    QList<QRgb> colours = PlaneColours(keptTraces);
+    if (!aids && !keptTraces)
+        return colours;
+    // The aids' inks and the kept traces' colours in the legend, each with its antialiased
+    // edges over white in eighths.
+    QList<QColor> inks{AidStyle::Highlight(), AidStyle::Contact(), AidStyle::Ink(), AidStyle::Frame()};
+    for (int i = 0; i < KeptTraceColours(); ++i)
+        inks << KeptTraceColour(i);
+    const QColor grid = AidStyle::Grid();
+    const double a = grid.alphaF();
+    colours << qRgb(int(std::lround(255 * (1 - a) + grid.red() * a)), int(std::lround(255 * (1 - a) + grid.green() * a)),
+                    int(std::lround(255 * (1 - a) + grid.blue() * a)));
+    for (const QColor &ink : inks)
+        for (int eighths = 1; eighths <= 8; ++eighths) {
+            const auto mix = [eighths](int c) { return int(std::lround(255 + (c - 255) * eighths / 8.0)); };
+            const QRgb c = qRgb(mix(ink.red()), mix(ink.green()), mix(ink.blue()));
+            if (!colours.contains(c))
+                colours << c;
+        }
+    return colours;
+}
+
 double FramesToRender(double L, int rolls)
 {
     return 1 + double(rolls) * (StepsInRoll(L) + 1);
 }
 
+namespace {
+
+using TField = TControl_Panel::TField;
+
+QString Text(const TControl_Panel &panel, TField field) { return panel.Field(field)->text(); }
+
+} // namespace
+
 QString HeadlessFault(const TControl_Panel &panel, const QString &doing, const QString &fault)
 {
     return QStringLiteral("involute: cannot %1 (x from %2 to %3, y from %4, R = %5, L = %6, P = %7): %8")
-        .arg(doing, panel.EditX1->text(), panel.EditX2->text(), panel.EditY1->text(), panel.EditR0->text(),
-             panel.EditDelka->text(), panel.EditP->text(), fault);
+        .arg(doing, Text(panel, TField::X1), Text(panel, TField::X2), Text(panel, TField::Y1),
+             Text(panel, TField::R), Text(panel, TField::L), Text(panel, TField::P), fault);
 }
 
-int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
+int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob &job)
 {
     // The GIF's file is opened first: a name that cannot be written is told before the work.
     std::unique_ptr<TSaveStream> gifFile;
     if (!job.gif.isEmpty()) {
         gifFile = std::make_unique<TSaveStream>(job.gif);
         if (!gifFile->Failure().isEmpty()) {
-            PrintError(gifFile->Failure() + QLatin1Char('.'));
+            PrintFileFailure(gifFile->Failure());
             return 1;
         }
     }
@@ -79,40 +126,43 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     const auto frameDone = [&](int delay) {
         if (gif) {
             Draw2D->TakeChanges(changed);
-            gif->AddFrame(Draw2D->ShownPicture(), delay, changed);
+            // The aids are drawn over the picture as the PNG has them; they may change
+            // anywhere (the readout, the explanation), so the whole picture is compared.
+            if (Draw2D->HasOverlay())
+                gif->AddFrame(Draw2D->PictureTaken(), delay);
+            else
+                gif->AddFrame(Draw2D->ShownPicture(), delay, changed);
         }
         ++frames;
         if (job.progress)
             job.progress(frames, false);
     };
 
+    // The aids are worked out for the pictures written, not at every frame: without a GIF, only
+    // for the last picture; a GIF writes them all.
+    const bool holdAids = aids && job.gif.isEmpty();
+    if (holdAids)
+        aids->Hold(true);
     Draw2D->SetPictureSide(job.size);
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
         if (gifFile)
-            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(), PlaneColours(KeepingTraces()),
+            gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(),
+                                               GifColours(panel.KeepDrawn, aids && (aids->AxesShown() || aids->ExplanationShown())),
                                                [&](QByteArrayView bytes) { return gifFile->Write(bytes); });
         frameDone(pace);
     }
 
     // No tick is waited for: each wait of a roll ends as soon as it begins, once the GIF
     // has its picture of the plane as it stands.
-    panel.Timer1->setInterval(24 * 3600 * 1000);
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        frameDone(pace);
-        TickFlag = true;
-    });
-    ticker.start();
+    std::optional<TWaitsByHand> byHand(std::in_place, panel, [&] { frameDone(pace); });
     if (fault.isEmpty())
         doing = QStringLiteral("roll");
     const qsizetype scenes = 1 + job.laterScenes.size();
     for (qsizetype scene = 0; scene < scenes && fault.isEmpty(); ++scene) {
         if (scene > 0) {
-            for (const auto &[name, text] : job.laterScenes[scene - 1])
-                if (auto *field = panel.findChild<QLineEdit *>(name))
-                    field->setText(text);
+            for (const auto &[field, text] : job.laterScenes[scene - 1])
+                panel.Field(field)->setText(text);
             doing = QStringLiteral("set up the scene");
             Guarded([&] { panel.CircleDraw(); });
             if (fault.isEmpty()) {
@@ -126,7 +176,9 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
                 frameDone(roll + 1 == job.rolls && scene + 1 == scenes ? HoldLast : pace);
         }
     }
-    ticker.stop();
+    byHand.reset();
+    if (holdAids)
+        aids->Hold(false);
     SetFaultSink(before);
     if (job.progress)
         job.progress(frames, true);
@@ -140,22 +192,22 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
     QList<TOutput> outputs;
     if (!job.png.isEmpty()) {
         QString why;
-        const QByteArray png = Draw2D->EncodedPicture("png", &why);
+        const QByteArray png = EncodedPicture("png", &why);
         if (png.isEmpty()) {
-            PrintError(CannotWrite(job.png, why) + QLatin1Char('.'));
+            PrintFileFailure(CannotWrite(job.png, why));
             return 1;
         }
         outputs.append({job.png, png});
     }
     if (!job.svg.isEmpty())
-        outputs.append({job.svg, DrawingSvg()});
+        outputs.append({job.svg, DrawingSvg(aids)});
     if (!job.csv.isEmpty())
-        outputs.append({job.csv, PenPathCsv()});
+        outputs.append({job.csv, PenPathCsv(aids)});
     int status = 0;
     for (const TOutput &output : outputs) {
         const QString failed = SaveFile(output.path, output.contents);
         if (!failed.isEmpty()) {
-            PrintError(failed + QLatin1Char('.'));
+            PrintFileFailure(failed);
             status = 1;
         }
     }
@@ -166,7 +218,7 @@ int RenderHeadless(TControl_Panel &panel, const TRenderJob &job)
         if (failed.isEmpty())
             failed = finished ? gifFile->Commit() : CannotWrite(job.gif, gif->Error());
         if (!failed.isEmpty()) {
-            PrintError(failed + QLatin1Char('.'));
+            PrintFileFailure(failed);
             status = 1;
         }
     }

@@ -1,19 +1,7 @@
 #include "ControlPanel.h"
-#include "Exports.h"
-#include "SaveDialog.h"
 
 #include <QAction>
-
-namespace {
-
-bool Reported(const QString &failure)
-{
-    if (!failure.isEmpty())
-        ReportFault(failure);
-    return failure.isEmpty();
-}
-
-} // namespace
+#include <QLineEdit>
 
 void TControl_Panel::AddPlaneActions()
 {
@@ -21,43 +9,42 @@ void TControl_Panel::AddPlaneActions()
     // handler, a file that could not be written.
     connect(Draw2D, &TDraw2D::Failed, this, [](const QString &message) { ReportFault(message); });
 
-    // The plane's menu: its picture and the scene taken away, the roll, then the windows.
-    // Each item is made by the plane, which guards its handler.
+    // The plane's menu: the roll, then the windows. Each item is made by the plane, which
+    // guards its handler.
     const auto add = [this](const char *text, QKeySequence key, void (TControl_Panel::*handler)(),
                             QAction *before) {
         return Draw2D->AddMenuAction(QString::fromUtf8(text), key, [this, handler] { (this->*handler)(); }, before);
     };
     QAction *const beforeFullScreen = Draw2D->FullScreenAction;
-    add("Export drawing as SVG\u2026", QKeySequence(), &TControl_Panel::ExportSvgAs, beforeFullScreen);
-    add("Export pen path as CSV\u2026", QKeySequence(), &TControl_Panel::ExportCsvAs, beforeFullScreen);
-    Draw2D->AddMenuSeparator(beforeFullScreen);
+    // The panel's two commands, for a plane that fills the screen and hides the panel.
+    SettingAction = add("Setting", QKeySequence(Qt::Key_S), &TControl_Panel::SettingFromPlane, beforeFullScreen);
+    StartAction = add("Start", QKeySequence(Qt::Key_Return), &TControl_Panel::StartFromPlane, beforeFullScreen);
+    StartAction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     // Esc works whichever window has the focus; the keys of a lesson in front of a class work
     // while the plane is the active window.
     StopAction = add("Stop roll", QKeySequence(Qt::Key_Escape), &TControl_Panel::StopRoll, beforeFullScreen);
     StopAction->setShortcutContext(Qt::ApplicationShortcut);
+    // Space pauses a roll whichever window has the focus, a focused "Start" included: a
+    // second roll is started only by a deliberate click. Held down, it pauses once.
     PauseAction = add("Pause roll", QKeySequence(Qt::Key_Space), &TControl_Panel::PauseResume, beforeFullScreen);
+    PauseAction->setShortcutContext(Qt::ApplicationShortcut);
+    PauseAction->setAutoRepeat(false);
     StepAction = add("Step", QKeySequence(Qt::Key_Right), &TControl_Panel::StepOnce, beforeFullScreen);
     Draw2D->AddMenuSeparator(beforeFullScreen);
-    AddAidActions();
     ShowPanelAction = add("Show control panel", QKeySequence(Qt::Key_F9), &TControl_Panel::ShowPanel, nullptr);
     UpdateRollActions();
 }
 
-void TControl_Panel::ExportSvgAs()
+QLineEdit *TControl_Panel::Field(TField field) const
 {
-    const QString path = AskSaveName(Draw2D, QStringLiteral("Export drawing as SVG"),
-                                     {QStringLiteral("SVG drawing (*.svg)")}, QStringLiteral("svg"));
-    if (!path.isEmpty())
-        ExportSvg(path);
+    switch (field) {
+    case TField::X1: return EditX1;
+    case TField::X2: return EditX2;
+    case TField::Y1: return EditY1;
+    case TField::Y2: return EditY2;
+    case TField::R: return EditR0;
+    case TField::L: return EditDelka;
+    case TField::P: return EditP;
+    }
+    return nullptr;
 }
-
-void TControl_Panel::ExportCsvAs()
-{
-    const QString path = AskSaveName(Draw2D, QStringLiteral("Export pen path as CSV"),
-                                     {QStringLiteral("CSV table (*.csv)")}, QStringLiteral("csv"));
-    if (!path.isEmpty())
-        ExportCsv(path);
-}
-
-bool TControl_Panel::ExportSvg(const QString &path) { return Reported(WriteSvg(path)); }
-bool TControl_Panel::ExportCsv(const QString &path) { return Reported(WriteCsv(path)); }

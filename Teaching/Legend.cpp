@@ -1,0 +1,94 @@
+#include "Legend.h"
+#include "AidStyle.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QFont LegendFont(const TAidView &view)
+{
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, int(std::lround(AidStyle::ReadoutFont * view.Scale()))));
+    return font;
+}
+
+// A value as the panel's field would show it: the fewest digits that say it.
+QString Value(double v)
+{
+    QString text = QString::number(v, 'g', 6);
+    if (text.startsWith(QLatin1Char('-')))
+        text.replace(0, 1, QChar(0x2212));
+    return text;
+}
+
+} // namespace
+
+QString LegendText(const TLegendEntry &entry)
+{
+    return QStringLiteral("R = %1, L = %2, P = %3").arg(Value(entry.radius), Value(entry.halfLength), Value(entry.penFactor));
+}
+
+TLegend LegendOf(const TAidView &view, const QRectF &keepClear)
+{
+    TLegend legend;
+    if (view.legend.isEmpty() || !view.Mapped())
+        return legend;
+    const double s = view.Scale();
+    const QFontMetricsF metrics(LegendFont(view));
+    const double pad = 6 * s, swatch = 22 * s, gap = 6 * s;
+    double width = 0;
+    for (const TLegendEntry &entry : view.legend)
+        width = std::max(width, metrics.horizontalAdvance(LegendText(entry)));
+    const QSizeF size(2 * pad + swatch + gap + width, 2 * pad + view.legend.size() * metrics.lineSpacing());
+
+    const double m = AidStyle::Margin * s;
+    const QRectF &shown = view.shown;
+    const QPointF corners[] = {QPointF(shown.right() - m - size.width(), shown.bottom() - m - size.height()),
+                               QPointF(shown.left() + m, shown.bottom() - m - size.height()),
+                               QPointF(shown.right() - m - size.width(), shown.top() + m),
+                               shown.topLeft() + QPointF(m, m)};
+    // The figure's points a corner would hide, and whether it would meet the readout.
+    qsizetype fewest = -1;
+    for (QPointF corner : corners) {
+        const QRectF box(corner, size);
+        if (!keepClear.isEmpty() && box.adjusted(-m / 2, -m / 2, m / 2, m / 2).intersects(keepClear))
+            continue;
+        // Points are some pixels apart along a trace: a margin about the box catches the
+        // lines between them.
+        const QRectF reach = box.adjusted(-2 * m, -2 * m, 2 * m, 2 * m);
+        qsizetype covered = 0;
+        for (QPointF p : view.figure)
+            covered += reach.contains(view.OnShown(p));
+        if (fewest < 0 || covered < fewest) {
+            fewest = covered;
+            legend.box = box;
+        }
+    }
+    if (legend.box.isEmpty())
+        legend.box = QRectF(corners[0], size);
+    for (qsizetype i = 0; i < view.legend.size(); ++i) {
+        const double baseline = legend.box.top() + pad + i * metrics.lineSpacing() + metrics.ascent();
+        legend.swatches << QPointF(legend.box.left() + pad, baseline - metrics.xHeight() / 2);
+        legend.texts << QPointF(legend.box.left() + pad + swatch + gap, baseline);
+    }
+    return legend;
+}
+
+void DrawLegend(TAidCanvas &canvas, const TAidView &view, const TLegend &legend)
+{
+    if (legend.box.isEmpty())
+        return;
+    const double s = view.Scale();
+    canvas.Box(legend.box, 3 * s, AidStyle::Backing(), AidStyle::Frame(), 1 * s);
+    const QFont font = LegendFont(view);
+    for (qsizetype i = 0; i < view.legend.size() && i < legend.texts.size(); ++i) {
+        const TLegendEntry &entry = view.legend[i];
+        const QPointF at = legend.swatches[i];
+        canvas.Line(at, at + QPointF(22 * s, 0), entry.colour, AidStyle::HighlightWidth * s);
+        canvas.Text(legend.texts[i], LegendText(entry), AidStyle::Ink(), font);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The kept traces' legend: each scene's trace colour beside its R, L and P, in a box in a
+// free corner of the picture, so that a class can tell the traces apart on any copy of it.
+
+#include "AidCanvas.h"
+#include "AidView.h"
+
+#include <QColor>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+// One line of the legend, as the legend reads it: "R = 3, L = 9.42, P = 0.5".
+QString LegendText(const TLegendEntry &entry);
+
+struct TLegend
+{
+    QRectF box;               // empty when there is no legend
+    QList<QPointF> swatches;  // each entry's swatch starts here, on the painter's device
+    QList<QPointF> texts;     // and its text's baseline here
+};
+
+// The legend's place: the corner, of the four, that keeps clear of keepClear (the readout) and
+// covers the fewest of the figure's points; empty when the view has no legend.
+TLegend LegendOf(const TAidView &view, const QRectF &keepClear);
+
+void DrawLegend(TAidCanvas &canvas, const TAidView &view, const TLegend &legend);

@@ -1,0 +1,88 @@
+#include "Program.h"
+#include "AidsOnPlane.h"
+#include "CommandLine.h"
+#include "ControlPanel.h"
+#include "ExportActions.h"
+#include "Headless.h"
+#include "Messages.h"
+#include "NumberText.h"
+#include "Platform.h"
+#include "Progress.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+TTeachingAids *AttachAdditions(TControl_Panel &panel)
+{
+    TTeachingAids *aids = AttachTeachingAids(panel);
+    AttachExports(panel, aids);
+    return aids;
+}
+
+int RunProgram(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("involute"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(INVOLUTE_VERSION));
+    UseParentConsole();
+    HoldStandardOutput();
+    InstallMessageFilter();
+    TCommandLine line;
+    {
+        // Read before the window system is opened, so that --help, --version and bad
+        // input are answered on a machine with no display, and no window opens for them.
+        QCoreApplication probe(argc, argv);
+        line = ParseCommandLine(QCoreApplication::arguments());
+    }
+    const bool rollAtOnce = SceneFromPlatform(&line);
+    switch (line.kind) {
+    case TCommandLine::TKind::Help:
+    case TCommandLine::TKind::Version:
+        std::fputs(qPrintable(line.text), stdout);
+        return 0;
+    case TCommandLine::TKind::BadInput:
+        std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(line.text)));
+        return 2;
+    case TCommandLine::TKind::Render:
+        // Only files are made: no display is needed, and none is used.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        UseSystemFontsHeadless();
+        break;
+    case TCommandLine::TKind::Run:
+        if (!DisplayNamed()) {
+            ReportNoDisplay();
+            return 1;
+        }
+        OpeningDisplay(true);
+        break;
+    }
+
+    QApplication app(argc, argv);
+    OpeningDisplay(false);
+    // No display name is set: Qt would append it to every window title ("Control panel —
+    // Involute"). The desktop file name ties the windows to the menu entry on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.involute.Involute"));
+    TControl_Panel panel;
+    TTeachingAids *aids = AttachAdditions(panel);
+    const QString fault = FillPanel(panel, *aids, line);
+    if (line.kind == TCommandLine::TKind::Render) {
+        if (!fault.isEmpty()) {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(ControlsMarked(HeadlessFault(panel, QStringLiteral("set up the scene"), fault))));
+            return 1;
+        }
+        double frames = 0;
+        const QString tooLong = RefuseLongRender(panel, line.job, &frames);
+        if (!tooLong.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(tooLong)));
+            return 2;
+        }
+        TProgress progress(qint64(frames), StderrIsTerminal());
+        line.job.progress = [&progress](qint64 done, bool finished) { progress.Tell(done, finished); };
+        return RenderHeadless(panel, aids, line.job);
+    }
+    FitToPlatform(panel, rollAtOnce);
+    if (!fault.isEmpty())
+        ReportFault(fault.chopped(1));
+    return app.exec();
+}

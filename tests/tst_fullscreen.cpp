@@ -1,0 +1,185 @@
+// A lesson run from the plane alone, full screen, under a real X server with a window manager
+// (openbox) that makes it full screen and moves the focus between the windows. The keys are
+// typed through the X server (xdotool), as a keyboard types them: S sets up, Enter starts,
+// Space pauses and resumes from either window, and neither Enter nor Space on a focused
+// "Start" starts a second roll. The figure ends as an uninterrupted roll's.
+
+#include "ControlPanel.h"
+
+#include "ShownSupport.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+#include <optional>
+#include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+bool Xdotool(const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    const bool ran = xdotool.waitForFinished() && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    if (output)
+        *output = xdotool.readAllStandardOutput().trimmed();
+    return ran;
+}
+
+// Whether the X server sends the keys to this window: the window manager has given it the
+// focus, which may come later than Qt's own note that the window is active.
+bool HasKeyboard(QWidget *window)
+{
+    QByteArray focused;
+    return Xdotool({QStringLiteral("getwindowfocus")}, &focused) && focused.toULongLong() == window->winId();
+}
+
+// Types a key through the X server into whichever window has the focus there.
+bool TypeKey(const char *keysym)
+{
+    return Xdotool({QStringLiteral("key"), QLatin1String(keysym)});
+}
+
+} // namespace
+
+class TestFullScreen : public QObject, public TPanelFixture
+{
+    Q_OBJECT
+
+    QProcess windowManager;
+
+    // Gives a window the focus through the window manager, and waits until it has it.
+    static bool Focus(QWidget *window)
+    {
+        window->activateWindow();
+        return QTest::qWaitFor([window] { return window->isActiveWindow() && HasKeyboard(window); }, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        StartSuite();
+        // The manager says when it has taken the screen, before any window of ours is made.
+        windowManager.start(QStringLiteral("openbox"),
+                            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("echo ready")});
+        QVERIFY2(windowManager.waitForStarted(), "openbox, the window manager, does not start: `make test` installs it");
+        QByteArray said;
+        while (!said.contains("ready") && windowManager.waitForReadyRead(20000))
+            said += windowManager.readAllStandardOutput();
+        QVERIFY2(said.contains("ready"), said.constData());
+        QVERIFY2(Xdotool({QStringLiteral("version")}),
+                 "xdotool, which types the keys, does not run: `make test` installs it");
+        OpenPanel();   // the plane waited for as long as a window manager may take
+        QVERIFY(QTest::qWaitForWindowExposed(Draw2D, 20000));
+        // The manager has taken the windows when it has framed them.
+        QTRY_VERIFY_WITH_TIMEOUT(Draw2D->frameGeometry().size() != Draw2D->size(), 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        ClosePanel();
+        windowManager.terminate();
+        windowManager.waitForFinished();
+    }
+
+    void lessonFromTheFullScreenPlane()
+    {
+        QVERIFY(Focus(Draw2D));
+        QVERIFY(TypeKey("F11"));
+        QTRY_VERIFY(Draw2D->isFullScreen());
+        const QSize screen = Draw2D->screen()->geometry().size();
+        QTRY_COMPARE(Shown(Draw2D).size(), screen);
+
+        // For reference: "Setting" and "Start" clicked, the roll never interrupted.
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
+        const QImage setUp = Draw2D->Bitmap().copy();
+        RollByHand(panel, [](int) {});
+        const QImage uninterrupted = Draw2D->Bitmap().copy();
+        const QImage uninterruptedShown = Draw2D->ShownPicture().copy();
+        QVERIFY(reports.isEmpty());
+
+        // S on the plane: what "Setting" does.
+        QVERIFY(Focus(Draw2D));
+        QVERIFY(TypeKey("s"));
+        QTRY_COMPARE(Draw2D->Bitmap(), setUp);
+
+        // Enter starts; Enter again, keypad Enter while paused, and Space on a focused
+        // "Start" in the panel start nothing more.
+        int phase = 0, deepest = 0, ticks = 0, pausesSeen = 0;
+        bool panelHadFocus = false, fullScreenThroughout = true;
+        QString fault;
+        const auto frame = [] { return int(std::lround(Rolled / (std::numbers::pi / 20))); };
+        std::optional<TWaitsByHand> ticker(std::in_place, *panel, [&] {
+            ++ticks;
+            deepest = std::max(deepest, panel->RollsRunning);
+            fullScreenThroughout &= Draw2D->isFullScreen();
+            switch (phase) {
+            case 0:   // rolling, started by Enter
+                if (frame() == 10 && TypeKey("Return"))
+                    phase = 1;
+                break;
+            case 1:
+                if (frame() == 20 && TypeKey("space"))
+                    phase = 2;
+                break;
+            case 2:   // paused from the plane
+                if (panel->Paused) {
+                    ++pausesSeen;
+                    TypeKey("KP_Enter");
+                    panel->activateWindow();
+                    panel->Start_Button->setFocus();
+                    phase = 3;
+                }
+                break;
+            case 3:   // the panel, "Start" focused, takes the focus; Space there resumes
+                if (panel->isActiveWindow() && QApplication::focusWidget() == panel->Start_Button
+                    && HasKeyboard(panel)) {
+                    panelHadFocus = true;
+                    if (!panel->Paused)
+                        fault = QStringLiteral("Enter or the change of focus resumed the roll");
+                    TypeKey("space");
+                    phase = 4;
+                }
+                break;
+            case 4:
+                if (!panel->Paused && frame() == 40 && TypeKey("space"))
+                    phase = 5;
+                break;
+            case 5:   // paused from the panel, and resumed from there
+                if (panel->Paused) {
+                    ++pausesSeen;
+                    TypeKey("space");
+                    phase = 6;
+                }
+                break;
+            case 6:
+                if (!panel->Paused) {
+                    Draw2D->activateWindow();
+                    phase = 7;
+                }
+                break;
+            }
+        });
+        QVERIFY(Focus(Draw2D));
+        QVERIFY(TypeKey("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(phase >= 6 && panel->RollsRunning == 0, 60000);
+        ticker.reset();
+
+        QCOMPARE(fault, QString());
+        QVERIFY(panelHadFocus);
+        QCOMPARE(pausesSeen, 2);
+        QCOMPARE(deepest, 1);
+        QVERIFY(fullScreenThroughout);
+        QCOMPARE(Rolled, 120 * std::numbers::pi / 20);
+        QCOMPARE(Draw2D->Bitmap(), uninterrupted);
+        QCOMPARE(Draw2D->ShownPicture(), uninterruptedShown);
+        QTRY_COMPARE(PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), uninterruptedShown), QString());
+        QVERIFY(reports.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFullScreen)
+#include "tst_fullscreen.moc"
