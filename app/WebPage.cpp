@@ -73,9 +73,13 @@ bool SceneFromPage(TCommandLine *line)
 
 void FitToPage(TControl_Panel &panel, bool roll)
 {
-    // Qt shows every top-level window full screen on the web; these two stand side by side.
-    panel.showNormal();
-    Draw2D->showNormal();
+    // Qt shows every top-level window full screen on the web, at its first show and at every
+    // show after (the roll shows the plane, F9 the panel); a dialog it shows as it stands.
+    // As dialogs, these two stand side by side, where the design puts them.
+    for (QWidget *window : {static_cast<QWidget *>(&panel), static_cast<QWidget *>(Draw2D)}) {
+        window->setWindowFlag(Qt::Dialog);
+        window->showNormal();
+    }
 
     panel.WaitForEvents = WaitInPage;
     // A roll's wait is suspended by asyncify, and a second one cannot be suspended on top of it.
@@ -94,8 +98,9 @@ void FitToPage(TControl_Panel &panel, bool roll)
         box(text);
     });
 
-    // The plane's full screen is the browser's own, so that the page's own bars go too.
-    QObject::connect(Draw2D->FullScreenAction, &QAction::toggled, &panel, [](bool on) {
+    // The plane's full screen is the browser's own, so that the page's own bars go too. Only
+    // the user's own action asks for it: the browser refuses it to a page unasked.
+    QObject::connect(Draw2D->FullScreenAction, &QAction::triggered, &panel, [](bool on) {
         EM_ASM({
             if ($0 && !document.fullscreenElement)
                 document.documentElement.requestFullscreen().catch(() => {});

@@ -31,9 +31,12 @@ import time
 import urllib.request
 import zlib
 
-# The panel's design, in the panel's own pixels, and where the windows stand on the screen.
-PANEL_AT = (13, 55)
-PLANE_AT = (220, 55)
+# The panel's design, in the panel's own pixels, and where the windows' client areas stand on
+# the page: the design places their frames at (13, 55) and (220, 55), and Qt's frame on the
+# web is 4 pixels wide with a title bar 22 pixels high.
+FRAME_LEFT, FRAME_TOP = 4, 26
+PANEL_AT = (13 + FRAME_LEFT, 55 + FRAME_TOP)
+PLANE_AT = (220 + FRAME_LEFT, 55 + FRAME_TOP)
 SETTING = (7 + 60 // 2, 13 + 27 // 2)
 START = (6 + 59 // 2, 45 + 27 // 2)
 EXIT = (70 + 59 // 2, 45 + 27 // 2)
@@ -42,7 +45,7 @@ CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic
                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
                   # WebGL with no GPU: Qt's compositor draws through it.
                   "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                  "--window-size=1000,760", "--hide-scrollbars", "--force-device-scale-factor=1"]
+                  "--window-size=1000,900", "--hide-scrollbars", "--force-device-scale-factor=1"]
 
 
 class Failed(Exception):
@@ -191,8 +194,15 @@ class Page:
 
     def open(self, query=""):
         self.tools.events.clear()
-        self.tools.call("Page.navigate", url=f"{self.base}/involute.html{query}")
+        url = f"{self.base}/involute.html{query}"
+        self.tools.call("Page.navigate", url=url)
         self.loaded = time.monotonic()
+        # The navigation is under way when the call returns; the new document comes a moment later.
+        deadline = self.loaded + 30
+        while self.tools.evaluate(f"location.href === {json.dumps(url)} && document.readyState !== 'loading'") is not True:
+            if time.monotonic() > deadline:
+                raise Failed(f"{url} did not load within 30 s")
+            time.sleep(0.05)
 
     def canvas(self):
         return self.tools.evaluate("(() => { const r = document.getElementById('qtcanvas')"
@@ -218,8 +228,9 @@ class Page:
         raise Failed(f"the windows did not show within {timeout} s (the page says '{status}')")
 
     def click(self, window_at, point):
-        left, top, _, _ = self.canvas()
-        x, y = left + window_at[0] + point[0], top + window_at[1] + point[1]
+        # Qt's screen on the web is the canvas at its place in the page: a window's position
+        # is in the page's own pixels.
+        x, y = window_at[0] + point[0], window_at[1] + point[1]
         for kind in ("mousePressed", "mouseReleased"):
             self.tools.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
             time.sleep(0.05)
@@ -355,8 +366,7 @@ def main():
             page.click(PANEL_AT, START)
             found = wait_for_picture(page, finder, pictures["default"], work, "after-roll.png")
             check(found is not None, "after Setting and Start the plane shows the Linux build's picture")
-            left, top, _, _ = page.canvas()
-            check(found == f"found at {int(left) + PLANE_AT[0]},{int(top) + PLANE_AT[1]}",
+            check(found == f"found at {PLANE_AT[0]},{PLANE_AT[1]}",
                   f"the plane stands where the design puts it ({found})")
             browser_cpu = chromium_cpu(browser.pid) - cpu_before
             desktop_cpu = desktop_roll_cpu(program)
