@@ -180,8 +180,9 @@ web: web-deps
 
 # Serves $(WEB_BUILD) on 127.0.0.1 and drives headless Chromium through its DevTools
 # protocol: both windows, a roll with the desktop's pixels, a fault box, a scene in the
-# address. Needs the Linux build for its reference pictures.
-web-test: web build
+# address. Needs the Linux program for its reference pictures, and the roll's CPU probe.
+web-test: web configure
+	cmake --build $(BUILD) -j $(JOBS) --target involute involute_find_picture roll_probe
 	$(call install_missing,chromium fonts-dejavu-core)
 	web/test.py --page $(WEB_BUILD) --program $(BUILD)/app/involute
 
