@@ -288,8 +288,9 @@ def desktop_roll_cpu(program):
         return None
     out = subprocess.run([probe, "1"], capture_output=True, text=True,
                          env={**os.environ, "QT_QPA_PLATFORM": "offscreen"}).stdout
-    cpu = [l.strip() for l in out.splitlines() if "CPU" in l]
-    return cpu[0] if cpu else None
+    wanted = ("CPU time per frame", "roll from first tick to last frame")
+    lines = [" ".join(l.split()[:-3]) for l in out.splitlines() if l.strip().startswith(wanted)]
+    return "; ".join(lines) if lines else None
 
 
 def main():
@@ -373,6 +374,25 @@ def main():
             print(f"a default roll at the fastest pace: {time.monotonic() - began:.1f} s, CPU in the browser "
                   f"{browser_cpu:.2f} s (every Chromium process); the desktop program: {desktop_cpu}")
 
+        def save_picture():
+            # The roll's picture is still on the plane: Ctrl+S there offers it as a download.
+            downloads = os.path.join(work, "downloads")
+            os.makedirs(downloads, exist_ok=True)
+            tools.call("Page.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+            page.click(PLANE_AT, (540, 540))
+            for kind in ("keyDown", "keyUp"):
+                tools.call("Input.dispatchKeyEvent", type=kind, modifiers=2, key="s", code="KeyS",
+                           windowsVirtualKeyCode=83, nativeVirtualKeyCode=83)
+            saved = os.path.join(downloads, "involute.png")
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and not os.path.exists(saved):
+                time.sleep(0.2)
+            check(os.path.exists(saved), "Ctrl+S on the plane offers involute.png as a download")
+            time.sleep(0.5)   # written whole
+            check(find_picture(finder, saved, pictures["default"]) == "found at 0,0"
+                  and decode_png(open(saved, "rb").read())[:2] == (550, 550),
+                  "the downloaded picture is the Linux build's, pixel for pixel")
+
         def fault_box():
             page.open("?R=0")
             page.wait_for_windows()
@@ -404,6 +424,7 @@ def main():
                   "Exit ends the program and says so on the page")
 
         step("default roll", default_roll)
+        step("save picture", save_picture)
         step("fault box", fault_box)
         step("scene in the address", address)
         step("exit", exit_says_so)
