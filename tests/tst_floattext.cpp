@@ -192,7 +192,8 @@ void TestFloatText::shortBufferRefused()
     char text[4];
     const auto [end, ec] = DoubleToCharsC(text, text + sizeof text, 0.15707963267948966);
     QCOMPARE(ec, std::errc::value_too_large);
-    QCOMPARE(end, text + sizeof text);
+    // As offsets: QCOMPARE would read two char pointers as strings.
+    QCOMPARE(end - text, std::ptrdiff_t(sizeof text));
 }
 
 QTEST_APPLESS_MAIN(TestFloatText)
