@@ -134,6 +134,7 @@ public:
     // Painted again after RefreshUnderlay, for when what it shows has changed.
     void SetUnderlay(TOverlay underlay);
     void RefreshUnderlay();
+    void RefreshUnderlay(const QRect &area);   // when only that part of it has changed
     // The picture as it is copied and saved: the picture as shown over the underlay, and over it the overlay,
     // if there is one, drawn at the picture's size.
     QImage PictureTaken();

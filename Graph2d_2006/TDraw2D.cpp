@@ -400,6 +400,11 @@ void TDraw2D::RefreshUnderlay()
     Image1->ResetUnderlay();
 }
 
+void TDraw2D::RefreshUnderlay(const QRect &area)
+{
+    Image1->ResetUnderlay(area);
+}
+
 bool TDraw2D::HasOverlay() const { return Image1->Overlay || Image1->Underlay; }
 QWidget *TDraw2D::OverlayHost() const { return Image1; }
 QRectF TDraw2D::OverlayRect() const { return QRectF(Image1->rect()); }
