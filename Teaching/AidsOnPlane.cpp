@@ -259,7 +259,7 @@ void TTeachingAids::FollowScene()
     }
     if (!Explain)
         return;
-    const TExplanation explanation = ExplanationOf(view);
+    const TExplanation explanation = ExplanationOf(view, Explained);
     // The axes move their numbers out of the readout's way.
     if (Axes)
         KeepClear(view, AxesKeepClear(view, explanation.readout));

@@ -162,14 +162,17 @@ QString ReadoutSpoken(const TAidScene &scene)
 
 namespace {
 
-// The readout's size for a view, at no place yet.
-QSizeF ReadoutSize(const TAidView &view)
+// The readout's size for a view, at no place yet; its lines' widths go to e.
+QSizeF ReadoutSize(const TAidView &view, TExplanation &e)
 {
     const double s = view.Scale();
-    const QFontMetricsF metrics(ReadoutFont(view));
+    const QFontMetricsF metrics(e.font);
     double width = 0;
-    for (const QString &line : ReadoutLines(view.scene))
-        width = std::max(width, metrics.horizontalAdvance(line));
+    e.widths.clear();
+    for (const QString &line : e.lines) {
+        e.widths << metrics.horizontalAdvance(line);
+        width = std::max(width, e.widths.last());
+    }
     const double pad = 6 * s;
     return QSizeF(SwatchRoom(view) + width + 2 * pad, 3 * metrics.lineSpacing() + 2 * pad);
 }
@@ -192,7 +195,7 @@ bool Covers(const TExplanation &e, const QRectF &box, double reach, QPointF pen)
 // drawn stay where they were, and only what lies about the ends has to be drawn again.
 struct TArcGrid
 {
-    double step = 0;     // radians, a pixel or two along the circle
+    double step = 0;     // radians: a chord that stays within an eighth of a pixel of the arc
     int perChunk = 1;    // steps in a chunk, the unit in which the arc is tested for being near the picture
 };
 
@@ -201,7 +204,10 @@ TArcGrid ArcGridFor(const TAidView &view)
     const double radiusPixels = std::abs(view.scene.radius) * std::max(view.PixelsPerUnitX(), view.PixelsPerUnitY());
     // At most so many chunks a turn, and points a chunk, however far the view is zoomed.
     constexpr int MostChunks = MostArcPoints / 4, Fine = 16;
-    const double wanted = std::clamp(std::ceil(2 * Pi * radiusPixels / 2), 64.0, double(MostChunks) * MostArcPoints);
+    // Chords √r pixels long leave the arc by an eighth of a pixel at most, and no chord is
+    // shorter than two pixels.
+    const double chord = std::max(2.0, std::sqrt(radiusPixels));
+    const double wanted = std::clamp(std::ceil(2 * Pi * radiusPixels / chord), 64.0, double(MostChunks) * MostArcPoints);
     TArcGrid grid;
     if (wanted <= double(MostChunks) * Fine) {
         grid.perChunk = Fine;
@@ -311,15 +317,18 @@ TExplanation Geometry(const TAidView &view)
 
 } // namespace
 
-TExplanation ExplanationOf(const TAidView &view)
+TExplanation ExplanationOf(const TAidView &view, const TExplanation &previous)
 {
     TExplanation e = Geometry(view);
     if (!e.shown)
         return e;
+    // The previous frame's font has its glyphs looked up already.
+    const QFont font = ReadoutFont(view);
+    e.font = previous.font == font ? previous.font : font;
     // In the top left corner, unless what it explains passes there: then in the first other
     // corner that leaves it all in sight.
     const double s = view.Scale();
-    const QSizeF size = ReadoutSize(view);
+    const QSizeF size = ReadoutSize(view, e);
     const double m = AidStyle::Margin * s;
     const QRectF &shown = view.shown;
     const QPointF corners[] = {shown.topLeft() + QPointF(m, m),
@@ -442,27 +451,20 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
         add(is.readout.adjusted(-2, -2, 2, 2));
         return areas;
     }
-    const QFontMetricsF metrics(ReadoutFont(view));
+    const QFontMetricsF metrics(is.font);
     const double pad = 6 * s;
     const double left = is.readout.left() + pad + SwatchRoom(view);
     for (qsizetype i = 0; i < is.lines.size(); ++i) {
         const QString &a = was.lines[i], &b = is.lines[i];
         if (a == b)
             continue;
-        // The figures that changed, from the first to the last: digits are all as wide, so
-        // in a line as long as before the rest stays where it was.
+        // From the first figure that changed to the longer line's end. Glyphs may reach a
+        // little past their advance, and a kerning pair may move one.
         qsizetype same = 0;
         while (same < a.size() && same < b.size() && a[same] == b[same])
             ++same;
-        qsizetype after = 0;
-        while (a.size() == b.size() && after < a.size() - same && a[a.size() - 1 - after] == b[b.size() - 1 - after])
-            ++after;
-        // Glyphs may reach a little past their advance, and a kerning pair may move one.
         const double from = left + metrics.horizontalAdvance(b.left(same)) - 3 * s;
-        const double changedTo = metrics.horizontalAdvance(b.left(b.size() - after));
-        const bool staysPut = after > 0 && changedTo == metrics.horizontalAdvance(a.left(a.size() - after));
-        const double to = left + 3 * s
-            + (staysPut ? changedTo : std::max(metrics.horizontalAdvance(a), metrics.horizontalAdvance(b)));
+        const double to = left + std::max(was.widths.value(i), is.widths.value(i)) + 3 * s;
         const double top = is.readout.top() + pad + double(i) * metrics.lineSpacing();
         add(QRectF(QPointF(from, top - 1), QPointF(to, top + metrics.lineSpacing() + 1)) & is.readout);
     }
@@ -493,7 +495,7 @@ void DrawExplanation(TAidCanvas &canvas, const TAidView &view, const TExplanatio
     if (!canvas.Shows(box.adjusted(-s, -s, s, s)))
         return;
     canvas.Box(box, 3 * s, AidStyle::Backing(), AidStyle::Frame(), 1 * s);
-    const QFont font = ReadoutFont(view);
+    const QFont &font = e.font;
     const QFontMetricsF metrics(font);
     const double pad = 6 * s;
     const double left = box.left() + pad + SwatchRoom(view);

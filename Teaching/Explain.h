@@ -9,6 +9,7 @@
 #include "AidCanvas.h"
 #include "AidView.h"
 
+#include <QFont>
 #include <QLineF>
 #include <QPolygonF>
 #include <QStringList>
@@ -30,7 +31,8 @@ struct TExplanation
     bool shown = false;
     QPointF contact;          // on the painter's device
     // The arc rolled so far, along the circle: the runs of it near the picture, each a
-    // polyline with points a pixel or two apart however far the view is zoomed.
+    // polyline that keeps within an eighth of a pixel of the circle however far the view is
+    // zoomed.
     QList<QPolygonF> arc;
     // The arc's circle in world units, and the angles it runs between, from the roll's start
     // to the contact point, through points arcStep radians apart, tested for being near the
@@ -48,9 +50,13 @@ struct TExplanation
     QLineF beyondShown;
     QRectF readout;           // the readout's box, in the picture's top left corner
     QStringList lines;
+    QList<double> widths;     // each line's, in the font it is written in
+    QFont font;
 };
 
-TExplanation ExplanationOf(const TAidView &view);
+// The explanation for a view. Given the one for the frame before, it takes up what it can of
+// it rather than look it up again (the font).
+TExplanation ExplanationOf(const TAidView &view, const TExplanation &previous = TExplanation());
 
 // Everything the explanation paints, for marking what to repaint when it changes: small
 // rectangles along the arc and the piece, about the ring, and the readout, so that a long
