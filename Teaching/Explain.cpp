@@ -162,15 +162,31 @@ QString ReadoutSpoken(const TAidScene &scene)
 
 namespace {
 
-// The readout's size for a view, at no place yet; its lines' widths go to e.
-QSizeF ReadoutSize(const TAidView &view, TExplanation &e)
+// A line with each digit a nought: as wide as the line, digits being as wide as each other,
+// and the same from one frame to the next while the numbers keep their number of digits.
+QString Template(QString line)
+{
+    for (QChar &c : line)
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    return line;
+}
+
+// The readout's size for a view, at no place yet; its lines' widths go to e. The widths of
+// the frame before are taken up for lines of the same template: shaping text is slow.
+QSizeF ReadoutSize(const TAidView &view, TExplanation &e, const TExplanation &previous)
 {
     const double s = view.Scale();
     const QFontMetricsF metrics(e.font);
+    const bool sameFont = previous.font == e.font;
     double width = 0;
     e.widths.clear();
-    for (const QString &line : e.lines) {
-        e.widths << metrics.horizontalAdvance(line);
+    e.templates.clear();
+    for (qsizetype i = 0; i < e.lines.size(); ++i) {
+        e.templates << Template(e.lines[i]);
+        const bool same = sameFont && i < previous.templates.size() && i < previous.widths.size()
+            && previous.templates[i] == e.templates[i];
+        e.widths << (same ? previous.widths[i] : metrics.horizontalAdvance(e.templates[i]));
         width = std::max(width, e.widths.last());
     }
     const double pad = 6 * s;
@@ -328,7 +344,7 @@ TExplanation ExplanationOf(const TAidView &view, const TExplanation &previous)
     // In the top left corner, unless what it explains passes there: then in the first other
     // corner that leaves it all in sight.
     const double s = view.Scale();
-    const QSizeF size = ReadoutSize(view, e);
+    const QSizeF size = ReadoutSize(view, e, previous);
     const double m = AidStyle::Margin * s;
     const QRectF &shown = view.shown;
     const QPointF corners[] = {shown.topLeft() + QPointF(m, m),
@@ -463,7 +479,11 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
         qsizetype same = 0;
         while (same < a.size() && same < b.size() && a[same] == b[same])
             ++same;
-        const double from = left + metrics.horizontalAdvance(b.left(same)) - 3 * s;
+        // Where it starts, from the characters' advances: no shaping, so no kerning, and a
+        // margin for that.
+        double from = left - 3 * s;
+        for (qsizetype k = 0; k < same; ++k)
+            from += metrics.horizontalAdvance(b[k]);
         const double to = left + std::max(was.widths.value(i), is.widths.value(i)) + 3 * s;
         const double top = is.readout.top() + pad + double(i) * metrics.lineSpacing();
         add(QRectF(QPointF(from, top - 1), QPointF(to, top + metrics.lineSpacing() + 1)) & is.readout);

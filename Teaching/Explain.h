@@ -50,7 +50,8 @@ struct TExplanation
     QLineF beyondShown;
     QRectF readout;           // the readout's box, in the picture's top left corner
     QStringList lines;
-    QList<double> widths;     // each line's, in the font it is written in
+    QList<double> widths;     // each line's, in the font it is written in, from its template
+    QStringList templates;    // each line with its digits noughts
     QFont font;
 };
 
