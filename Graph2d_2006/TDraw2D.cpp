@@ -416,6 +416,16 @@ void TDraw2D::MarkOverlay(const QRectF &area)
         Image1->update(marked);
 }
 
+void TDraw2D::MarkOverlay(const QList<QRectF> &areas)
+{
+    // As one region: the window merges each update into those pending, one at a time.
+    QRegion marked;
+    for (const QRectF &area : areas)
+        marked += area.toAlignedRect() & Image1->rect();
+    if (!marked.isEmpty())
+        Image1->update(marked);
+}
+
 QImage TDraw2D::PictureTaken()
 {
     // A deep copy: the pictures are drawn into in place, and their memory must never become

@@ -272,8 +272,7 @@ void TTeachingAids::FollowScene()
         for (const QRectF &box : {Legended.box, legend.box})
             if (!box.isEmpty())
                 areas << box.adjusted(-2, -2, 2, 2);
-    for (const QRectF &area : areas)
-        Draw2D->MarkOverlay(area);
+    Draw2D->MarkOverlay(areas);
     Explained = explanation;
     ExplainedFor = view;
     Legended = legend;
