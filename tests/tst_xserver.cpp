@@ -87,8 +87,23 @@ private slots:
         });
         QVERIFY(reports.isEmpty());
         QCOMPARE(fault, QString());
+        // Every aid on: a trace kept and named in the legend, a second scene rolling by it.
+        aids->KeepTracesAction->setChecked(true);
+        panel->EditP->setText(QStringLiteral("1"));
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
+        QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->PictureTaken()), QString());
+        RollByHand(panel, [&](int wait) {
+            const QString m = Mismatch(Shown(Draw2D), Draw2D->PictureTaken());
+            if (!m.isEmpty() && fault.isEmpty())
+                fault = QStringLiteral("kept, wait %1: %2").arg(wait).arg(m);
+        });
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(fault, QString());
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(1));
+        aids->KeepTracesAction->setChecked(false);
         aids->AxesAction->setChecked(false);
         aids->ExplainAction->setChecked(false);
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
         QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->ShownPicture()), QString());
     }
 
