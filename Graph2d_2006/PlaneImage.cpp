@@ -1,4 +1,5 @@
 #include "PlaneImage.h"
+#include "ShownPicture.h"
 #include "Underlay.h"
 
 #include <QPaintEvent>
@@ -51,7 +52,7 @@ void TImage::ResetUnderlay(const QRect &area)
 const QImage &TImage::UnderlayLayer(QSize size)
 {
     if (Layer.size() != size) {
-        Layer = QImage(size, QImage::Format_RGB32);
+        Layer = NewImage(size, QImage::Format_RGB32);
         Layer.fill(Background);
         if (Underlay && !Layer.isNull()) {
             QPainter painter(&Layer);

@@ -103,6 +103,7 @@ private slots:
         aids->KeepTracesAction->setChecked(false);
         aids->AxesAction->setChecked(false);
         aids->ExplainAction->setChecked(false);
+        panel->EditP->setText(QStringLiteral("0"));
         QTest::mouseClick(panel->Button2, Qt::LeftButton);
         QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->ShownPicture()), QString());
     }
