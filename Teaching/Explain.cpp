@@ -424,12 +424,32 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
             for (qsizetype i = 0; i + 1 < run.size(); i += Chunk)
                 add(Reach(run.mid(i, Chunk + 1), reach));
     };
-    const auto addLine = [&](const QLineF &line) {
-        if (line.isNull())
-            return;
-        const int pieces = std::clamp(int(line.length() / 32), 1, 64);
-        for (int i = 0; i < pieces; ++i)
-            add(Reach(QPolygonF{line.pointAt(double(i) / pieces), line.pointAt(double(i + 1) / pieces)}, reach));
+    // A rectangle about two, where it is not much larger than both: the fewer rectangles a
+    // repaint has, the fewer the window system's requests.
+    const auto addTogether = [&](const QRectF &a, const QRectF &b) {
+        const QRectF both = a | b;
+        if (both.width() * both.height() <= 1.5 * (a.width() * a.height() + b.width() * b.height())) {
+            add(both);
+        } else {
+            add(a);
+            add(b);
+        }
+    };
+    // A line where it was and where it is, in pieces of some 32 pixels, each piece of the one
+    // with the same piece of the other.
+    const auto addLines = [&](const QLineF &old, const QLineF &now) {
+        const int pieces = std::clamp(int(std::max(old.length(), now.length()) / 32), 1, 64);
+        const auto piece = [&](const QLineF &line, int i) {
+            return line.isNull() ? QRectF()
+                                 : Reach(QPolygonF{line.pointAt(double(i) / pieces), line.pointAt(double(i + 1) / pieces)}, reach);
+        };
+        for (int i = 0; i < pieces; ++i) {
+            const QRectF a = piece(old, i), b = piece(now, i);
+            if (a.isNull() || b.isNull())
+                add(a.isNull() ? b : a);
+            else
+                addTogether(a, b);
+        }
     };
 
     // The arc: between two frames its points stay on the same grid, so only what lies about
@@ -449,17 +469,13 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
         addRuns(is.arc);
     }
     if (!Near(was.contact, is.contact))
-        for (QPointF c : {was.contact, is.contact})
-            add(QRectF(c, QSizeF()).adjusted(-ring, -ring, ring, ring));
-    if (!Near(was.pieceShown, is.pieceShown)) {
-        addLine(was.pieceShown);
-        addLine(is.pieceShown);
-    }
+        addTogether(QRectF(was.contact, QSizeF()).adjusted(-ring, -ring, ring, ring),
+                    QRectF(is.contact, QSizeF()).adjusted(-ring, -ring, ring, ring));
+    if (!Near(was.pieceShown, is.pieceShown))
+        addLines(was.pieceShown, is.pieceShown);
     // A dashed piece's dashes are counted from its start, which moves with the segment.
-    if (!Near(was.beyond, is.beyond) || !Near(was.beyondShown, is.beyondShown)) {
-        addLine(was.beyondShown);
-        addLine(is.beyondShown);
-    }
+    if (!Near(was.beyond, is.beyond) || !Near(was.beyondShown, is.beyondShown))
+        addLines(was.beyondShown, is.beyondShown);
 
     // The readout: in a box that stayed, only its numbers from the first figure that changed.
     if (was.readout != is.readout) {
@@ -470,6 +486,7 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
     const QFontMetricsF metrics(is.font);
     const double pad = 6 * s;
     const double left = is.readout.left() + pad + SwatchRoom(view);
+    QRectF numbers;
     for (qsizetype i = 0; i < is.lines.size(); ++i) {
         const QString &a = was.lines[i], &b = is.lines[i];
         if (a == b)
@@ -486,8 +503,10 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
             from += metrics.horizontalAdvance(b[k]);
         const double to = left + std::max(was.widths.value(i), is.widths.value(i)) + 3 * s;
         const double top = is.readout.top() + pad + double(i) * metrics.lineSpacing();
-        add(QRectF(QPointF(from, top - 1), QPointF(to, top + metrics.lineSpacing() + 1)) & is.readout);
+        numbers |= QRectF(QPointF(from, top - 1), QPointF(to, top + metrics.lineSpacing() + 1)) & is.readout;
     }
+    // The lines one above the other, as one rectangle.
+    add(numbers);
     return areas;
 }
 
