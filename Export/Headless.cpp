@@ -35,7 +35,10 @@ void PrintFileFailure(const QString &failure)
     QString text = failure;
     if (!text.isEmpty())
         text[0] = text[0].toLower();
-    PrintError(QStringLiteral("involute: ") + text + QLatin1Char('.'));
+    // The system's reason may end a sentence of its own (Windows' do).
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    PrintError(QStringLiteral("involute: ") + text);
 }
 
 } // namespace

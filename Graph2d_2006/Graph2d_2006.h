@@ -129,11 +129,13 @@ public:
     QWidget *OverlayHost() const;              // the widget the overlay paints on
     QRectF OverlayRect() const;                // the picture's rectangle on that widget
     void MarkOverlay(const QRectF &area);      // repaints that part of the overlay
+    void MarkOverlay(const QList<QRectF> &areas);
     // Drawing under the figure (a grid, say): painted once per size onto the background, it
     // shows only where the picture is background, so no pixel of the figure is lost under it.
     // Painted again after RefreshUnderlay, for when what it shows has changed.
     void SetUnderlay(TOverlay underlay);
     void RefreshUnderlay();
+    void RefreshUnderlay(const QRect &area);   // when only that part of it has changed
     // The picture as it is copied and saved: the picture as shown over the underlay, and over it the overlay,
     // if there is one, drawn at the picture's size.
     QImage PictureTaken();

@@ -1,4 +1,5 @@
 #include "PlaneImage.h"
+#include "ShownPicture.h"
 #include "Underlay.h"
 
 #include <QPaintEvent>
@@ -30,10 +31,28 @@ void TImage::ResetUnderlay()
     update();
 }
 
+void TImage::ResetUnderlay(const QRect &area)
+{
+    const QRect part = area & Layer.rect();
+    if (Layer.isNull() || Layer.size() != Viewed().size() || !Underlay) {
+        ResetUnderlay();
+        return;
+    }
+    if (part.isEmpty())
+        return;
+    // Clipped, the underlay paints the same pixels there as it would over the whole layer.
+    QPainter painter(&Layer);
+    painter.setClipRect(part);
+    painter.fillRect(part, QColor::fromRgb(Background));
+    Underlay(painter, QRectF(Layer.rect()));
+    painter.end();
+    update(part);
+}
+
 const QImage &TImage::UnderlayLayer(QSize size)
 {
     if (Layer.size() != size) {
-        Layer = QImage(size, QImage::Format_RGB32);
+        Layer = NewImage(size, QImage::Format_RGB32);
         Layer.fill(Background);
         if (Underlay && !Layer.isNull()) {
             QPainter painter(&Layer);
@@ -66,6 +85,9 @@ void TImage::paintEvent(QPaintEvent *event)
             for (const QRect &beyond : QRegion(rect).subtracted(dirty))
                 painter.fillRect(beyond, Qt::white);
     }
-    if (Overlay)
+    // Clipped to what is repainted, as it would be anyway, so that the overlay can tell.
+    if (Overlay) {
+        painter.setClipRegion(event->region());
         Overlay(painter, QRectF(rect()));
+    }
 }

@@ -23,6 +23,8 @@ public:
     std::function<void(QPainter &, const QRectF &)> Underlay;
     QRgb Background = 0xffffffff;   // the picture's background, where the underlay shows
     void ResetUnderlay();
+    // Paints the underlay again in that area only, when only there has it changed.
+    void ResetUnderlay(const QRect &area);
     // The background with the underlay painted on it, at this size.
     const QImage &UnderlayLayer(QSize size);
 

@@ -28,6 +28,11 @@ QPoint Rounded(QPointF p) { return QPoint(int(std::nearbyint(p.x())), int(std::n
 // half a pixel of the exact line, whose box is rounded outwards.
 int Reach(int width) { return width / 2 + 1; }
 
+// Exactly the same point: QPointF's own == forgives small differences.
+bool Same(QPointF p, QPointF q) { return p.x() == q.x() && p.y() == q.y(); }
+
+} // namespace
+
 // An image of millions of pixels, as a picture at a projector's size is. Touching a fresh
 // 4 KB page of memory for the first time is a fault to the kernel, which in a virtual machine
 // costs some 12 µs: the 33 MB of a picture at 2160 × 2160 and its trace layer cost 100 ms
@@ -50,11 +55,6 @@ QImage NewImage(QSize size, QImage::Format format)
 #endif
     return QImage(size, format);
 }
-
-// Exactly the same point: QPointF's own == forgives small differences.
-bool Same(QPointF p, QPointF q) { return p.x() == q.x() && p.y() == q.y(); }
-
-} // namespace
 
 bool TShownPicture::TFigure::operator==(const TFigure &o) const
 {

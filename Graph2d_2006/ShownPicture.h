@@ -12,6 +12,10 @@
 #include <functional>
 #include <vector>
 
+// A new image of millions of pixels, in memory that costs the kernel little to touch first
+// (see the definition).
+QImage NewImage(QSize size, QImage::Format format);
+
 // What the plane holds, kept as it was drawn, and the picture the window shows, drawn from it
 // at the size it is shown.
 //

@@ -400,6 +400,11 @@ void TDraw2D::RefreshUnderlay()
     Image1->ResetUnderlay();
 }
 
+void TDraw2D::RefreshUnderlay(const QRect &area)
+{
+    Image1->ResetUnderlay(area);
+}
+
 bool TDraw2D::HasOverlay() const { return Image1->Overlay || Image1->Underlay; }
 QWidget *TDraw2D::OverlayHost() const { return Image1; }
 QRectF TDraw2D::OverlayRect() const { return QRectF(Image1->rect()); }
@@ -407,6 +412,16 @@ QRectF TDraw2D::OverlayRect() const { return QRectF(Image1->rect()); }
 void TDraw2D::MarkOverlay(const QRectF &area)
 {
     const QRect marked = area.toAlignedRect() & Image1->rect();
+    if (!marked.isEmpty())
+        Image1->update(marked);
+}
+
+void TDraw2D::MarkOverlay(const QList<QRectF> &areas)
+{
+    // As one region: the window merges each update into those pending, one at a time.
+    QRegion marked;
+    for (const QRectF &area : areas)
+        marked += area.toAlignedRect() & Image1->rect();
     if (!marked.isEmpty())
         Image1->update(marked);
 }

@@ -22,6 +22,13 @@ TPainterCanvas::TPainterCanvas(QPainter &painter, const QRectF &clip)
     Painter.setRenderHint(QPainter::Antialiasing, true);
     Painter.setRenderHint(QPainter::TextAntialiasing, true);
     Painter.setBrush(Qt::NoBrush);
+    Showing = Painter.clipRegion();
+}
+
+bool TPainterCanvas::Shows(const QRectF &area) const
+{
+    // A pixel more about it for antialiasing.
+    return !area.isEmpty() && Showing.intersects(area.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 TPainterCanvas::~TPainterCanvas()

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPolygonF>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 
 class QPainter;
@@ -24,6 +25,10 @@ public:
     virtual void Box(const QRectF &box, double corner, const QColor &fill, const QColor &frame, double frameWidth) = 0;
     // Text in the font's pixel size, its baseline starting at `at`.
     virtual void Text(QPointF at, const QString &text, const QColor &colour, const QFont &font) = 0;
+
+    // Whether anything drawn in that area would show: a repaint of part of a window need not
+    // lay out what lies wholly outside it.
+    virtual bool Shows(const QRectF &area) const { return !area.isEmpty(); }
 };
 
 // The aids drawn antialiased with a painter, clipped to a rectangle (the picture).
@@ -38,7 +43,9 @@ public:
     void Circle(QPointF centre, double radius, const QColor &colour, double width) override;
     void Box(const QRectF &box, double corner, const QColor &fill, const QColor &frame, double frameWidth) override;
     void Text(QPointF at, const QString &text, const QColor &colour, const QFont &font) override;
+    bool Shows(const QRectF &area) const override;
 
 private:
     QPainter &Painter;
+    QRegion Showing;   // the painter's clip, in the painter's coordinates
 };

@@ -6,12 +6,37 @@
 #include <QAction>
 #include <QEvent>
 
+#include <algorithm>
+
 #include <cmath>
 
 TTeachingAids *AttachTeachingAids(TControl_Panel &panel)
 {
     return new TTeachingAids(panel);
 }
+
+namespace {
+
+bool SameScene(const TAidScene &a, const TAidScene &b)
+{
+    return a.ready == b.ready && a.centre == b.centre && a.radius == b.radius && a.lineStart == b.lineStart
+        && a.lineEnd == b.lineEnd && a.pen == b.pen && a.turn == b.turn && a.rolled == b.rolled;
+}
+
+// The same picture, at the same place, with the same world mapping.
+bool SameMapping(const TAidView &a, const TAidView &b)
+{
+    return a.shown == b.shown && a.pixel == b.pixel && a.origin == b.origin && a.world.kx == b.world.kx
+        && a.world.qx == b.world.qx && a.world.ky == b.world.ky && a.world.qy == b.world.qy;
+}
+
+// Whether an explanation laid out for one view is the one for the other.
+bool SameLayout(const TAidView &a, const TAidView &b)
+{
+    return SameMapping(a, b) && a.explain == b.explain && SameScene(a.scene, b.scene);
+}
+
+} // namespace
 
 TTeachingAids::TTeachingAids(TControl_Panel &panel)
     : QObject(&panel), Panel(panel)
@@ -75,17 +100,30 @@ void TTeachingAids::ShowOverlay()
     // The axes lie under the figure, drawn once per size and mapping; the explanation, which
     // moves with the segment, and the legend over it.
     if (Axes && !Held)
-        Draw2D->SetUnderlay([this](QPainter &painter, const QRectF &picture) { DrawAidsUnder(painter, ViewAt(picture), AxesCache); });
+        Draw2D->SetUnderlay([this](QPainter &painter, const QRectF &picture) {
+            const TAidView view = ViewAt(picture);
+            if (Last.Mapped() && SameMapping(view, Last))
+                DrawAidsUnder(painter, view, AxesCache, KeptClear);
+            else
+                DrawAidsUnder(painter, view, AxesCache);
+        });
     else
         Draw2D->SetUnderlay(nullptr);
     if ((Explain || !Legend.isEmpty()) && !Held)
-        Draw2D->SetOverlay([this](QPainter &painter, const QRectF &picture) { DrawAidsOver(painter, ViewAt(picture)); });
+        Draw2D->SetOverlay([this](QPainter &painter, const QRectF &picture) {
+            const TAidView view = ViewAt(picture);
+            if (Explained.shown && SameLayout(view, ExplainedFor))
+                DrawAidsOver(painter, view, Explained, Legended);
+            else
+                DrawAidsOver(painter, view);
+        });
     else
         Draw2D->SetOverlay(nullptr);
     KeptClear = QRectF();
     if (Readout && !Explain)
         Readout->hide();
-    Painted.clear();
+    Explained = TExplanation();
+    Legended = TLegend();
     Last = TAidView();
     FollowScene();
 }
@@ -210,11 +248,10 @@ void TTeachingAids::FollowScene()
         return;
     const TAidView view = ViewAt(Draw2D->OverlayRect());
     // A new mapping or a new size moves everything: all of it is repainted.
-    if (view.shown != Last.shown || view.world.kx != Last.world.kx || view.world.qx != Last.world.qx
-        || view.world.ky != Last.world.ky || view.world.qy != Last.world.qy || view.axes != Last.axes
-        || view.explain != Last.explain) {
+    if (!SameMapping(view, Last) || view.axes != Last.axes || view.explain != Last.explain) {
         Last = view;
-        Painted.clear();
+        Explained = TExplanation();
+        Legended = TLegend();
         KeptClear = AxesKeepClear(view);
         if (Axes)
             Draw2D->RefreshUnderlay();
@@ -222,27 +259,47 @@ void TTeachingAids::FollowScene()
     }
     if (!Explain)
         return;
-    const TExplanation explanation = ExplanationOf(view);
+    const TExplanation explanation = ExplanationOf(view, Explained);
     // The axes move their numbers out of the readout's way.
-    if (Axes) {
-        const QRectF clear = AxesKeepClear(view, explanation.readout);
-        if (clear != KeptClear) {
-            KeptClear = clear;
-            Draw2D->RefreshUnderlay();
-        }
-    }
-    // Where it was, and where it is now.
-    QList<QRectF> areas = ExplanationAreas(view, explanation);
+    if (Axes)
+        KeepClear(view, AxesKeepClear(view, explanation.readout));
+    // What changed since the last frame: where it was, and where it is now.
+    QList<QRectF> areas = ExplanationChanges(view, Explained, explanation);
     // The legend keeps clear of the readout, and moves with it.
-    if (const QRectF legend = LegendOf(view, explanation.readout).box; !legend.isEmpty())
-        areas << legend.adjusted(-2, -2, 2, 2);
-    for (const QRectF &area : Painted + areas)
-        Draw2D->MarkOverlay(area);
-    Painted = areas;
+    const TLegend legend = Legended.box.isEmpty() || explanation.readout != Explained.readout
+        ? LegendOf(view, explanation.readout) : Legended;
+    if (legend.box != Legended.box)
+        for (const QRectF &box : {Legended.box, legend.box})
+            if (!box.isEmpty())
+                areas << box.adjusted(-2, -2, 2, 2);
+    Draw2D->MarkOverlay(areas);
+    Explained = explanation;
+    ExplainedFor = view;
+    Legended = legend;
     if (Readout) {
         const QRectF box = explanation.readout;
         Readout->setGeometry(box.toAlignedRect());
         Readout->setVisible(!box.isEmpty());
         Readout->SetValue(view.scene.ready ? ReadoutSpoken(view.scene) : QString());
     }
+}
+
+void TTeachingAids::KeepClear(const TAidView &view, const QRectF &clear)
+{
+    if (clear == KeptClear)
+        return;
+    const std::vector<TAxisLabel> before = AxesCache.For(view, KeptClear).labels;
+    const std::vector<TAxisLabel> &after = AxesCache.For(view, clear).labels;
+    KeptClear = clear;
+    const auto among = [](const TAxisLabel &label, const std::vector<TAxisLabel> &labels) {
+        return std::any_of(labels.begin(), labels.end(), [&](const TAxisLabel &other) {
+            return other.box == label.box && other.text == label.text;
+        });
+    };
+    // A number's backing reaches a little past its box, and is drawn antialiased.
+    const double s = view.Scale();
+    for (const auto &[from, to] : {std::pair(&before, &after), std::pair(&after, &before)})
+        for (const TAxisLabel &label : *from)
+            if (!among(label, *to))
+                Draw2D->RefreshUnderlay(label.box.adjusted(-1.5 * s - 2, -2, 1.5 * s + 2, 2).toAlignedRect());
 }

@@ -7,7 +7,9 @@
 
 #include "AidView.h"
 #include "Axes.h"
+#include "Explain.h"
 #include "KeptScenes.h"
+#include "Legend.h"
 
 #include <QList>
 #include <QObject>
@@ -59,14 +61,21 @@ private:
     // The legend of the traces kept, after the kept scenes or the scene set up have changed.
     void FollowKept();
     TAidView MappedView(const QRectF &shown, double unit, QPointF origin) const;
+    // The axes' numbers that move for a new area kept clear: only where they were and go is
+    // the layer under the figure painted again.
+    void KeepClear(const TAidView &view, const QRectF &clear);
 
     TControl_Panel &Panel;
     bool Axes = false;
     bool Explain = false;
     bool Held = false;
     QPointer<TReadoutAccess> Readout;   // the readout for screen readers, on the plane
-    QList<QRectF> Painted;              // what the explanation covered when last marked
     TAidView Last;                      // the view the aids were last marked for
+    // The explanation as last marked, for the scene in that view: what the next frame
+    // changes of it is repainted, and paints in between draw it without laying it out again.
+    TExplanation Explained;
+    TAidView ExplainedFor;
+    TLegend Legended;                   // and the legend, where it was last marked
     TAxesLayoutCache AxesCache;
     QRectF KeptClear;                   // where the axes last kept clear of the readout
     TKeptScenes Kept;

@@ -162,14 +162,33 @@ QString ReadoutSpoken(const TAidScene &scene)
 
 namespace {
 
-// The readout's size for a view, at no place yet.
-QSizeF ReadoutSize(const TAidView &view)
+// A line with each digit a nought: as wide as the line, digits being as wide as each other,
+// and the same from one frame to the next while the numbers keep their number of digits.
+QString Template(QString line)
+{
+    for (QChar &c : line)
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    return line;
+}
+
+// The readout's size for a view, at no place yet; its lines' widths go to e. The widths of
+// the frame before are taken up for lines of the same template: shaping text is slow.
+QSizeF ReadoutSize(const TAidView &view, TExplanation &e, const TExplanation &previous)
 {
     const double s = view.Scale();
-    const QFontMetricsF metrics(ReadoutFont(view));
+    const QFontMetricsF metrics(e.font);
+    const bool sameFont = previous.font == e.font;
     double width = 0;
-    for (const QString &line : ReadoutLines(view.scene))
-        width = std::max(width, metrics.horizontalAdvance(line));
+    e.widths.clear();
+    e.templates.clear();
+    for (qsizetype i = 0; i < e.lines.size(); ++i) {
+        e.templates << Template(e.lines[i]);
+        const bool same = sameFont && i < previous.templates.size() && i < previous.widths.size()
+            && previous.templates[i] == e.templates[i];
+        e.widths << (same ? previous.widths[i] : metrics.horizontalAdvance(e.templates[i]));
+        width = std::max(width, e.widths.last());
+    }
     const double pad = 6 * s;
     return QSizeF(SwatchRoom(view) + width + 2 * pad, 3 * metrics.lineSpacing() + 2 * pad);
 }
@@ -187,6 +206,90 @@ bool Covers(const TExplanation &e, const QRectF &box, double reach, QPointF pen)
     return !Clipped(e.pieceShown, near).isNull() || !Clipped(e.beyondShown, near).isNull();
 }
 
+// The arc is drawn through fixed points of its circle, at whole multiples of one step that
+// divides the full turn, and through its two ends: as the roll goes on, the points already
+// drawn stay where they were, and only what lies about the ends has to be drawn again.
+struct TArcGrid
+{
+    double step = 0;     // radians: a chord that stays within an eighth of a pixel of the arc
+    int perChunk = 1;    // steps in a chunk, the unit in which the arc is tested for being near the picture
+};
+
+TArcGrid ArcGridFor(const TAidView &view)
+{
+    const double radiusPixels = std::abs(view.scene.radius) * std::max(view.PixelsPerUnitX(), view.PixelsPerUnitY());
+    // At most so many chunks a turn, and points a chunk, however far the view is zoomed.
+    constexpr int MostChunks = MostArcPoints / 4, Fine = 16;
+    // Chords √r pixels long leave the arc by an eighth of a pixel at most, and no chord is
+    // shorter than two pixels.
+    const double chord = std::max(2.0, std::sqrt(radiusPixels));
+    const double wanted = std::clamp(std::ceil(2 * Pi * radiusPixels / chord), 64.0, double(MostChunks) * MostArcPoints);
+    TArcGrid grid;
+    if (wanted <= double(MostChunks) * Fine) {
+        grid.perChunk = Fine;
+        grid.step = 2 * Pi / (std::ceil(wanted / Fine) * Fine);
+    } else {
+        grid.perChunk = int(std::ceil(wanted / MostChunks));
+        grid.step = 2 * Pi / (double(MostChunks) * grid.perChunk);
+    }
+    return grid;
+}
+
+// The points of the arc from one angle to another (either way round) that come near the
+// picture, as runs of polyline.
+QList<QPolygonF> ArcRuns(const TAidView &view, const TExplanation &e, double from, double to)
+{
+    QList<QPolygonF> runs;
+    const double step = e.arcStep;
+    if (!(step > 0) || from == to)
+        return runs;
+    const double radiusPixels = e.arcRadius * std::max(view.PixelsPerUnitX(), view.PixelsPerUnitY());
+    const QRectF near = NearPicture(view);
+    // The grid's points by their index, the same angle for the same point whatever turn the
+    // index counts: the same pixels however often the contact point has gone round.
+    const qint64 perTurn = qint64(std::llround(2 * Pi / step));
+    const auto at = [&](double a) {
+        return view.Map(QPointF(e.arcCentre.x() + e.arcRadius * std::cos(a), e.arcCentre.y() + e.arcRadius * std::sin(a)));
+    };
+    const auto gridAt = [&](qint64 k) { return at(double(((k % perTurn) + perTurn) % perTurn) * step); };
+    const int dir = to > from ? 1 : -1;
+    const double lo = std::min(from, to), hi = std::max(from, to);
+    const qint64 chunk = e.arcChunk;
+    // Chunks by the index of their first grid point, in the direction drawn.
+    const qint64 first = qint64(std::floor(lo / step / double(chunk))), last = qint64(std::floor(hi / step / double(chunk)));
+    QPolygonF run;
+    for (qint64 j = dir > 0 ? first : last; dir > 0 ? j <= last : j >= first; j += dir) {
+        const double c0 = std::max(lo, double(j * chunk) * step), c1 = std::min(hi, double((j + 1) * chunk) * step);
+        if (!(c1 > c0))
+            continue;
+        // A chunk's end is a grid point, or an end of the arc.
+        const auto end = [&](double a, qint64 k) { return a == double(k) * step ? gridAt(k) : at(a); };
+        const QPointF p0 = end(c0, j * chunk), p1 = end(c1, (j + 1) * chunk);
+        const QPointF p = dir > 0 ? p0 : p1, q = dir > 0 ? p1 : p0;
+        // The arc between two points bulges from their chord by its sagitta at most.
+        const double bulge = radiusPixels * (1 - std::cos((c1 - c0) / 2)) + 1;
+        if (!QRectF(p, q).normalized().adjusted(-bulge, -bulge, bulge, bulge).intersects(near)) {
+            if (run.size() > 1)
+                runs << run;
+            run.clear();
+            continue;
+        }
+        if (run.isEmpty())
+            run << p;
+        // The grid points strictly inside, then the chunk's far end.
+        const qint64 k0 = j * chunk, k1 = (j + 1) * chunk;
+        for (qint64 k = dir > 0 ? k0 + 1 : k1 - 1; dir > 0 ? k < k1 : k > k0; k += dir) {
+            const double a = double(k) * step;
+            if (a > c0 && a < c1)
+                run << gridAt(k);
+        }
+        run << q;
+    }
+    if (run.size() > 1)
+        runs << run;
+    return runs;
+}
+
 // The geometry of the explanation, all but the readout's place.
 TExplanation Geometry(const TAidView &view)
 {
@@ -199,35 +302,19 @@ TExplanation Geometry(const TAidView &view)
     e.contact = view.Map(c);
 
     // The contact point runs counter-clockwise as φ grows (clockwise for a negative φ): the
-    // arc rolled so far ends at the contact point, and began φ before it. It is taken in
-    // coarse steps, and each step that comes near the picture in fine ones.
+    // arc rolled so far ends at the contact point, and began φ before it.
     const double r = std::abs(scene.radius);
     const double theta = std::atan2(c.y() - scene.centre.y(), c.x() - scene.centre.x());
     const double turn = std::clamp(scene.turn, -2 * Pi, 2 * Pi);
-    const double radiusPixels = r * std::max(view.PixelsPerUnitX(), view.PixelsPerUnitY());
+    const TArcGrid grid = ArcGridFor(view);
+    e.arcCentre = scene.centre;
+    e.arcRadius = r;
+    e.arcStep = grid.step;
+    e.arcChunk = grid.perChunk;
+    e.arcFrom = theta - turn;
+    e.arcTo = theta;
+    e.arc = ArcRuns(view, e, e.arcFrom, e.arcTo);
     const QRectF near = NearPicture(view);
-    const auto at = [&](double a) {
-        return view.Map(QPointF(scene.centre.x() + r * std::cos(a), scene.centre.y() + r * std::sin(a)));
-    };
-    const int coarse = std::clamp(int(std::ceil(std::abs(turn) * radiusPixels / 16)), 1, MostArcPoints / 4);
-    QPolygonF run;
-    for (int i = 0; i < coarse; ++i) {
-        const double a0 = theta - turn + turn * i / coarse, a1 = theta - turn + turn * (i + 1) / coarse;
-        const QPointF p = at(a0), q = at(a1);
-        // The arc between two samples bulges from their chord by its sagitta at most.
-        const double bulge = radiusPixels * (1 - std::cos((a1 - a0) / 2)) + 1;
-        if (!QRectF(p, q).normalized().adjusted(-bulge, -bulge, bulge, bulge).intersects(near)) {
-            if (run.size() > 1)
-                e.arc << run;
-            run.clear();
-            continue;
-        }
-        const int fine = std::clamp(int(std::ceil(QLineF(p, q).length() / 2)), 1, MostArcPoints);
-        for (int j = run.isEmpty() ? 0 : 1; j <= fine; ++j)
-            run << at(a0 + (a1 - a0) * j / fine);
-    }
-    if (run.size() > 1)
-        e.arc << run;
     // The piece as long as that arc: the first end lies on the involute, so its distance
     // along the line to the contact point is R·φ. Past the segment's second end it is no
     // longer segment.
@@ -246,15 +333,18 @@ TExplanation Geometry(const TAidView &view)
 
 } // namespace
 
-TExplanation ExplanationOf(const TAidView &view)
+TExplanation ExplanationOf(const TAidView &view, const TExplanation &previous)
 {
     TExplanation e = Geometry(view);
     if (!e.shown)
         return e;
+    // The previous frame's font has its glyphs looked up already.
+    const QFont font = ReadoutFont(view);
+    e.font = previous.font == font ? previous.font : font;
     // In the top left corner, unless what it explains passes there: then in the first other
     // corner that leaves it all in sight.
     const double s = view.Scale();
-    const QSizeF size = ReadoutSize(view);
+    const QSizeF size = ReadoutSize(view, e, previous);
     const double m = AidStyle::Margin * s;
     const QRectF &shown = view.shown;
     const QPointF corners[] = {shown.topLeft() + QPointF(m, m),
@@ -305,33 +395,156 @@ QList<QRectF> ExplanationAreas(const TAidView &view, const TExplanation &e)
     return areas;
 }
 
+namespace {
+
+bool Near(QPointF p, QPointF q) { return std::abs(p.x() - q.x()) < 1e-6 && std::abs(p.y() - q.y()) < 1e-6; }
+bool Near(const QLineF &a, const QLineF &b) { return a.isNull() == b.isNull() && Near(a.p1(), b.p1()) && Near(a.p2(), b.p2()); }
+
+} // namespace
+
+QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, const TExplanation &is)
+{
+    if (!was.shown || !is.shown || was.arcCentre != is.arcCentre || was.arcRadius != is.arcRadius
+        || was.arcStep != is.arcStep || was.arcChunk != is.arcChunk || was.lines.size() != is.lines.size())
+        return ExplanationAreas(view, was) + ExplanationAreas(view, is);
+    QList<QRectF> areas;
+    const double s = view.Scale();
+    // Half a stroke and the antialiasing's pixel about the highlights, the ring's outer edge
+    // about the contact point.
+    const double reach = AidStyle::HighlightWidth * s / 2 + 2;
+    const double ring = (AidStyle::ContactRadius + AidStyle::ContactWidth / 2) * s + 2;
+    const auto add = [&](const QRectF &area) {
+        const QRectF on = area & view.shown;
+        if (!on.isEmpty())
+            areas << on;
+    };
+    constexpr int Chunk = 16;
+    const auto addRuns = [&](const QList<QPolygonF> &runs) {
+        for (const QPolygonF &run : runs)
+            for (qsizetype i = 0; i + 1 < run.size(); i += Chunk)
+                add(Reach(run.mid(i, Chunk + 1), reach));
+    };
+    // A rectangle about two, where it is not much larger than both: the fewer rectangles a
+    // repaint has, the fewer the window system's requests.
+    const auto addTogether = [&](const QRectF &a, const QRectF &b) {
+        const QRectF both = a | b;
+        if (both.width() * both.height() <= 1.5 * (a.width() * a.height() + b.width() * b.height())) {
+            add(both);
+        } else {
+            add(a);
+            add(b);
+        }
+    };
+    // A line where it was and where it is, in pieces of some 32 pixels, each piece of the one
+    // with the same piece of the other.
+    const auto addLines = [&](const QLineF &old, const QLineF &now) {
+        const int pieces = std::clamp(int(std::max(old.length(), now.length()) / 32), 1, 64);
+        const auto piece = [&](const QLineF &line, int i) {
+            return line.isNull() ? QRectF()
+                                 : Reach(QPolygonF{line.pointAt(double(i) / pieces), line.pointAt(double(i + 1) / pieces)}, reach);
+        };
+        for (int i = 0; i < pieces; ++i) {
+            const QRectF a = piece(old, i), b = piece(now, i);
+            if (a.isNull() || b.isNull())
+                add(a.isNull() ? b : a);
+            else
+                addTogether(a, b);
+        }
+    };
+
+    // The arc: between two frames its points stay on the same grid, so only what lies about
+    // its ends, where one frame's arc stops and the other's goes on, is drawn differently.
+    const double step = is.arcStep;
+    const bool arcWas = was.arcFrom != was.arcTo && was.arcStep > 0, arcIs = is.arcFrom != is.arcTo && is.arcStep > 0;
+    if (arcWas && arcIs && (was.arcTo > was.arcFrom) == (is.arcTo > is.arcFrom)) {
+        // The same angles on the same turn: the contact point's angle may have passed ±π.
+        const double shift = 2 * Pi * std::nearbyint((is.arcTo - was.arcTo) / (2 * Pi));
+        const double wasFrom = was.arcFrom + shift, wasTo = was.arcTo + shift;
+        const double lo = std::min({wasFrom, wasTo, is.arcFrom, is.arcTo}), hi = std::max({wasFrom, wasTo, is.arcFrom, is.arcTo});
+        for (const auto &[a, b] : {std::pair(wasFrom, is.arcFrom), std::pair(wasTo, is.arcTo)})
+            if (std::abs(a - b) > 1e-9)
+                addRuns(ArcRuns(view, is, std::max(lo, std::min(a, b) - step), std::min(hi, std::max(a, b) + step)));
+    } else {
+        addRuns(was.arc);
+        addRuns(is.arc);
+    }
+    if (!Near(was.contact, is.contact))
+        addTogether(QRectF(was.contact, QSizeF()).adjusted(-ring, -ring, ring, ring),
+                    QRectF(is.contact, QSizeF()).adjusted(-ring, -ring, ring, ring));
+    if (!Near(was.pieceShown, is.pieceShown))
+        addLines(was.pieceShown, is.pieceShown);
+    // A dashed piece's dashes are counted from its start, which moves with the segment.
+    if (!Near(was.beyond, is.beyond) || !Near(was.beyondShown, is.beyondShown))
+        addLines(was.beyondShown, is.beyondShown);
+
+    // The readout: in a box that stayed, only its numbers from the first figure that changed.
+    if (was.readout != is.readout) {
+        add(was.readout.adjusted(-2, -2, 2, 2));
+        add(is.readout.adjusted(-2, -2, 2, 2));
+        return areas;
+    }
+    const QFontMetricsF metrics(is.font);
+    const double pad = 6 * s;
+    const double left = is.readout.left() + pad + SwatchRoom(view);
+    QRectF numbers;
+    for (qsizetype i = 0; i < is.lines.size(); ++i) {
+        const QString &a = was.lines[i], &b = is.lines[i];
+        if (a == b)
+            continue;
+        // From the first figure that changed to the longer line's end. Glyphs may reach a
+        // little past their advance, and a kerning pair may move one.
+        qsizetype same = 0;
+        while (same < a.size() && same < b.size() && a[same] == b[same])
+            ++same;
+        // Where it starts, from the characters' advances: no shaping, so no kerning, and a
+        // margin for that.
+        double from = left - 3 * s;
+        for (qsizetype k = 0; k < same; ++k)
+            from += metrics.horizontalAdvance(b[k]);
+        const double to = left + std::max(was.widths.value(i), is.widths.value(i)) + 3 * s;
+        const double top = is.readout.top() + pad + double(i) * metrics.lineSpacing();
+        numbers |= QRectF(QPointF(from, top - 1), QPointF(to, top + metrics.lineSpacing() + 1)) & is.readout;
+    }
+    // The lines one above the other, as one rectangle.
+    add(numbers);
+    return areas;
+}
+
 void DrawExplanation(TAidCanvas &canvas, const TAidView &view, const TExplanation &e)
 {
     if (!e.shown)
         return;
     const double s = view.Scale();
     const double width = AidStyle::HighlightWidth * s;
+    const auto shows = [&](QPointF a, QPointF b) { return canvas.Shows(QRectF(a, b).normalized().adjusted(-width, -width, width, width)); };
     // A ring about the contact point, under the highlights, which meet there and show whole.
-    if (NearPicture(view).contains(e.contact))
+    const double ring = (AidStyle::ContactRadius + AidStyle::ContactWidth) * s;
+    if (NearPicture(view).contains(e.contact) && canvas.Shows(QRectF(e.contact, QSizeF()).adjusted(-ring, -ring, ring, ring)))
         canvas.Circle(e.contact, AidStyle::ContactRadius * s, AidStyle::Contact(), AidStyle::ContactWidth * s);
     if (view.scene.turn != 0)
         for (const QPolygonF &run : e.arc)
-            canvas.Polyline(run, AidStyle::Highlight(), width);
-    if (!e.pieceShown.isNull() && e.pieceShown.length() > 0)
+            if (canvas.Shows(Reach(run, width)))
+                canvas.Polyline(run, AidStyle::Highlight(), width);
+    if (!e.pieceShown.isNull() && e.pieceShown.length() > 0 && shows(e.pieceShown.p1(), e.pieceShown.p2()))
         canvas.Line(e.pieceShown.p1(), e.pieceShown.p2(), AidStyle::Highlight(), width);
-    if (!e.beyondShown.isNull() && e.beyondShown.length() > 0)
+    if (!e.beyondShown.isNull() && e.beyondShown.length() > 0 && shows(e.beyondShown.p1(), e.beyondShown.p2()))
         DashedLine(canvas, e.beyond, e.beyondShown, AidStyle::Highlight(), width, 3 * width);
 
     const QRectF box = e.readout;
+    if (!canvas.Shows(box.adjusted(-s, -s, s, s)))
+        return;
     canvas.Box(box, 3 * s, AidStyle::Backing(), AidStyle::Frame(), 1 * s);
-    const QFont font = ReadoutFont(view);
+    const QFont &font = e.font;
     const QFontMetricsF metrics(font);
     const double pad = 6 * s;
     const double left = box.left() + pad + SwatchRoom(view);
-    for (int i = 0; i < e.lines.size(); ++i)
-        canvas.Text(QPointF(left, box.top() + pad + i * metrics.lineSpacing() + metrics.ascent()), e.lines[i],
-                    AidStyle::Ink(), font);
+    for (int i = 0; i < e.lines.size(); ++i) {
+        const double top = box.top() + pad + i * metrics.lineSpacing();
+        if (canvas.Shows(QRectF(box.left(), top - 2 * s, box.width(), metrics.lineSpacing() + 4 * s)))
+            canvas.Text(QPointF(left, top + metrics.ascent()), e.lines[i], AidStyle::Ink(), font);
+    }
     // R·φ is the length of both highlighted pieces: a swatch of their colour beside it.
     const double y = box.top() + pad + metrics.lineSpacing() + metrics.ascent() - metrics.xHeight() / 2;
-    canvas.Line(QPointF(box.left() + pad, y), QPointF(left - 5 * s, y), AidStyle::Highlight(), width);
+    if (shows(QPointF(box.left() + pad, y), QPointF(left - 5 * s, y)))
+        canvas.Line(QPointF(box.left() + pad, y), QPointF(left - 5 * s, y), AidStyle::Highlight(), width);
 }

@@ -9,6 +9,7 @@
 #include "AidCanvas.h"
 #include "AidView.h"
 
+#include <QFont>
 #include <QLineF>
 #include <QPolygonF>
 #include <QStringList>
@@ -30,8 +31,16 @@ struct TExplanation
     bool shown = false;
     QPointF contact;          // on the painter's device
     // The arc rolled so far, along the circle: the runs of it near the picture, each a
-    // polyline with points a pixel or two apart however far the view is zoomed.
+    // polyline that keeps within an eighth of a pixel of the circle however far the view is
+    // zoomed.
     QList<QPolygonF> arc;
+    // The arc's circle in world units, and the angles it runs between, from the roll's start
+    // to the contact point, through points arcStep radians apart, tested for being near the
+    // picture arcChunk steps at a time.
+    QPointF arcCentre;
+    double arcRadius = 0;
+    double arcFrom = 0, arcTo = 0, arcStep = 0;
+    int arcChunk = 1;
     // From the segment's first end along its line to the contact point, as long as the arc:
     // the part on the segment, and the part past the segment's end (the contact point has
     // rolled off it), drawn dashed. Either may be null.
@@ -41,14 +50,25 @@ struct TExplanation
     QLineF beyondShown;
     QRectF readout;           // the readout's box, in the picture's top left corner
     QStringList lines;
+    QList<double> widths;     // each line's, in the font it is written in, from its template
+    QStringList templates;    // each line with its digits noughts
+    QFont font;
 };
 
-TExplanation ExplanationOf(const TAidView &view);
+// The explanation for a view. Given the one for the frame before, it takes up what it can of
+// it rather than look it up again (the font).
+TExplanation ExplanationOf(const TAidView &view, const TExplanation &previous = TExplanation());
 
 // Everything the explanation paints, for marking what to repaint when it changes: small
 // rectangles along the arc and the piece, about the ring, and the readout, so that a long
 // slanted piece does not mark the empty space about it.
 QList<QRectF> ExplanationAreas(const TAidView &view, const TExplanation &e);
+
+// What differs between two explanations laid out for the same view, as the scene moves from
+// one frame to the next: the areas about the arc's ends, the contact point, the piece of
+// segment and the readout's numbers that changed. Everything both cover when they cannot be
+// compared.
+QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, const TExplanation &is);
 
 // The readout's box alone; the axes keep clear of it.
 QRectF ReadoutBox(const TAidView &view);

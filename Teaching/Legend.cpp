@@ -83,6 +83,8 @@ void DrawLegend(TAidCanvas &canvas, const TAidView &view, const TLegend &legend)
     if (legend.box.isEmpty())
         return;
     const double s = view.Scale();
+    if (!canvas.Shows(legend.box.adjusted(-s, -s, s, s)))
+        return;
     canvas.Box(legend.box, 3 * s, AidStyle::Backing(), AidStyle::Frame(), 1 * s);
     const QFont font = LegendFont(view);
     for (qsizetype i = 0; i < view.legend.size() && i < legend.texts.size(); ++i) {

@@ -22,17 +22,28 @@ QRectF AxesKeepClear(const TAidView &view, const QRectF &readout)
 
 void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes)
 {
+    if (view.axes)
+        DrawAidsUnder(painter, view, axes, AxesKeepClear(view));
+}
+
+void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes, const QRectF &keepClear)
+{
     if (!view.axes)
         return;
     TPainterCanvas canvas(painter, view.shown);
-    DrawAxes(canvas, view, axes.For(view, AxesKeepClear(view)));
+    DrawAxes(canvas, view, axes.For(view, keepClear));
 }
 
 void DrawAidsOver(QPainter &painter, const TAidView &view)
 {
-    TPainterCanvas canvas(painter, view.shown);
     const TExplanation explanation = view.explain ? ExplanationOf(view) : TExplanation();
+    DrawAidsOver(painter, view, explanation, LegendOf(view, explanation.readout));
+}
+
+void DrawAidsOver(QPainter &painter, const TAidView &view, const TExplanation &explanation, const TLegend &legend)
+{
+    TPainterCanvas canvas(painter, view.shown);
     if (view.explain)
         DrawExplanation(canvas, view, explanation);
-    DrawLegend(canvas, view, LegendOf(view, explanation.readout));
+    DrawLegend(canvas, view, legend);
 }

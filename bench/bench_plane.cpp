@@ -11,6 +11,7 @@
 #include "Program.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
+#include "Underlay.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -195,6 +196,28 @@ void FrameRepaintAids(benchmark::State &state)
     state.counters["x_changed"] = NsPerIteration(start, state) / ChangedRepaintNs;
 }
 BENCHMARK(FrameRepaintAids)->ArgsProduct({{1, 2, 3}, {550, 1100}})->ArgNames({"aids", "side"});
+
+// The picture over the layer under the figure, as a repaint with the axes on does it for each
+// changed rectangle: the ns a pixel, for a 2160 picture mostly background.
+void PictureOverUnderlay(benchmark::State &state)
+{
+    const int side = 2160, rect = int(state.range(0));
+    QImage picture(side, side, QImage::Format_BGR888);
+    picture.fill(Qt::white);
+    for (int i = 0; i < side; i += 7)
+        picture.setPixel(i, (i * 13) % side, qRgb(0, 128, 0));
+    QImage layer(side, side, QImage::Format_RGB32);
+    layer.fill(qRgb(230, 235, 250));
+    QImage out(rect, rect, QImage::Format_RGB32);
+    int at = 0;
+    for (auto _ : state) {
+        at = (at + 97) % (side - rect);
+        PictureOverLayer(picture, layer, 0xffffffffu, QRect(at, (at * 7) % (side - rect), rect, rect), out);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    state.counters["ns_a_pixel"] = benchmark::Counter(double(rect) * rect, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert) ;
+}
+BENCHMARK(PictureOverUnderlay)->Arg(32)->Arg(256);
 
 // A whole roll's arithmetic, without drawing or waiting: steps, commits and pen points.
 void Roll(benchmark::State &state)

@@ -893,6 +893,84 @@ private slots:
         QCOMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
     }
 
+    // Between two frames a roll repaints only what ExplanationChanges names: every pixel in
+    // which the explanation drawn for one frame differs from the one drawn for the other lies
+    // in those areas. The scenes are the closed form's, some frames apart so that the arc's
+    // end moves well past the ring about the contact point, and across φ = ±π and a full turn.
+    void changesHoldWhatDiffers_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<double>("halfWorld");   // the world window, −w to w
+        QTest::addColumn<double>("R");
+        QTest::addColumn<double>("from");        // φ of the first frame
+        QTest::addColumn<double>("to");          // and of the second
+
+        QTest::newRow("start") << 550 << 20.0 << 3.0 << 0.0 << 0.3;
+        QTest::newRow("arc grows") << 550 << 20.0 << 3.0 << 1.0 << 2.5;
+        QTest::newRow("past pi") << 1080 << 20.0 << 3.0 << 3.0 << 3.4;
+        QTest::newRow("past a turn") << 1080 << 20.0 << 3.0 << 6.1 << 6.6;
+        QTest::newRow("backwards") << 550 << 20.0 << 3.0 << -1.0 << -1.5;
+        QTest::newRow("zoomed in") << 550 << 4.0 << 3.0 << 0.5 << 0.7;
+        QTest::newRow("large circle") << 2160 << 20.0 << 12.0 << 0.4 << 0.9;
+    }
+    void changesHoldWhatDiffers()
+    {
+        QFETCH(int, side);
+        QFETCH(double, halfWorld);
+        QFETCH(double, R);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        TAidView view;
+        view.shown = QRectF(-0.5, -0.5, side, side);
+        const double k = (side - 1) / (2 * halfWorld);
+        view.world = TWorldMapping{k, k, (side - 1) / 2.0, (side - 1) / 2.0};
+        view.explain = true;
+        const double L = 9.42;
+        const auto sceneAt = [&](double phi) {
+            // The segment tangent at R(cos φ, sin φ), its first end on the involute.
+            TAidScene s;
+            s.ready = true;
+            s.radius = R;
+            s.turn = phi;
+            s.rolled = R * phi;
+            const QPointF c(R * std::cos(phi), R * std::sin(phi)), t(std::sin(phi), -std::cos(phi));
+            s.pen = c + R * phi * t;
+            s.lineStart = s.pen;
+            s.lineEnd = s.pen - 2 * L * t;
+            return s;
+        };
+        const auto drawn = [&](const TAidView &v, const TExplanation &e) {
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            DrawAidsOver(painter, v, e, TLegend());
+            return image;
+        };
+        TAidView first = view, second = view;
+        first.scene = sceneAt(from);
+        second.scene = sceneAt(to);
+        const TExplanation was = ExplanationOf(first), is = ExplanationOf(second, was);
+        QVERIFY(was.shown && is.shown);
+        const QList<QRectF> areas = ExplanationChanges(second, was, is);
+        QRegion marked;
+        for (const QRectF &area : areas)
+            marked += area.toAlignedRect();
+        const QImage a = drawn(first, was), b = drawn(second, is);
+        int differ = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) {
+                    ++differ;
+                    QVERIFY2(marked.contains(QPoint(x, y)), qPrintable(QStringLiteral("(%1, %2) differs, unmarked").arg(x).arg(y)));
+                }
+        QVERIFY(differ > 0);
+        // And little else: not the whole arc at every frame.
+        qint64 area = 0;
+        for (const QRect &r : marked)
+            area += qint64(r.width()) * r.height();
+        QVERIFY2(double(area) < 0.25 * side * side, qPrintable(QString::number(area)));
+    }
+
     // The choice of step and the numbers' form, against their definitions.
     void tickSteps_data()
     {

@@ -648,7 +648,23 @@ private slots:
         QFETCH(QString, message);
         const TRun run = Run(arguments, runtime.path(), {}, [&](QProcess &child) { child.setWorkingDirectory(dir.path()); });
         QCOMPARE(run.status, status);
+#ifdef Q_OS_WIN
+        // Windows writes the console's code page, which shows a character it lacks as '?';
+        // a name with control characters in it is not a valid one there, for a reason in
+        // the system's own words, and its separators are backslashes.
+        QString expected = QDir::toNativeSeparators(message).replace(QChar::ReplacementCharacter, QLatin1Char('?'));
+        const QString err = QString::fromLocal8Bit(run.err);
+        if (QTest::currentDataTag() == QLatin1String("file not written")) {
+            expected.truncate(expected.indexOf(QLatin1String("': ")) + 3);
+            QVERIFY2(err.startsWith(expected), qPrintable(err));
+            QVERIFY2(err.endsWith(QLatin1String(".\n")) && !err.endsWith(QLatin1String("..\n")) && err.count(QLatin1Char('\n')) == 1,
+                     qPrintable(err));
+            return;
+        }
+        QCOMPARE(err, expected + QLatin1Char('\n'));
+#else
         QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+#endif
     }
 
     // A picture's bytes are not sent to a terminal: status 2 and one line, nothing written.

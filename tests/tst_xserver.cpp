@@ -77,18 +77,30 @@ private slots:
         panel->EditDelka->setText(QStringLiteral("9.42"));
         aids->AxesAction->setChecked(true);
         aids->ExplainAction->setChecked(true);
-        QTest::mouseClick(panel->Button2, Qt::LeftButton);
-        QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->PictureTaken()), QString());
-        QString fault;
-        RollByHand(panel, [&](int wait) {
-            const QString m = Mismatch(Shown(Draw2D), Draw2D->PictureTaken());
-            if (!m.isEmpty() && fault.isEmpty())
-                fault = QStringLiteral("wait %1: %2").arg(wait).arg(m);
-        });
-        QVERIFY(reports.isEmpty());
-        QCOMPARE(fault, QString());
+        // "Setting", then a roll, the window's pixels against a copy's at every wait.
+        const auto setAndRoll = [&](const QString &what) {
+            QTest::mouseClick(panel->Button2, Qt::LeftButton);
+            QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->PictureTaken()), QString());
+            QString fault;
+            RollByHand(panel, [&](int wait) {
+                const QString m = Mismatch(Shown(Draw2D), Draw2D->PictureTaken());
+                if (!m.isEmpty() && fault.isEmpty())
+                    fault = QStringLiteral("%1, wait %2: %3").arg(what).arg(wait).arg(m);
+            });
+            QVERIFY(reports.isEmpty());
+            QCOMPARE(fault, QString());
+        };
+        setAndRoll(QStringLiteral("axes and explanation"));
+        // Every aid on: a trace kept and named in the legend, a second scene rolling by it.
+        aids->KeepTracesAction->setChecked(true);
+        panel->EditP->setText(QStringLiteral("1"));
+        setAndRoll(QStringLiteral("a trace kept"));
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(1));
+        aids->KeepTracesAction->setChecked(false);
         aids->AxesAction->setChecked(false);
         aids->ExplainAction->setChecked(false);
+        panel->EditP->setText(QStringLiteral("0"));
+        QTest::mouseClick(panel->Button2, Qt::LeftButton);
         QTRY_COMPARE(Mismatch(Shown(Draw2D), Draw2D->ShownPicture()), QString());
     }
 

@@ -17,7 +17,7 @@ mkdir -p "$stage"
 
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 winpthread=$(dirname "$(x86_64-w64-mingw32-gcc-posix -print-file-name=libwinpthread-1.dll)")
-search="$cache/qt/bin $cache/giflib/bin $runtime $winpthread"
+search="$cache/qt/bin $runtime $winpthread"
 
 cp "$build/app/involute.exe" "$stage/"
 # Plugins are loaded by name at run time, not imported: the windows, headless rendering for
@@ -56,11 +56,9 @@ cp "$top/LICENSE" "$stage/LICENSE.txt"
 cp "$cache/qt/LICENSE.LGPL3" "$stage/licences/Qt-LGPL-3.0.txt"
 # The LGPL is a set of permissions added to the GPL, whose text goes with it.
 cp "$(ls -d "$cache"/src/qt6-base-*/ | head -n 1)/LICENSES/GPL-3.0-only.txt" "$stage/licences/Qt-GPL-3.0.txt"
-cp "$cache/giflib/COPYING" "$stage/licences/giflib.txt"
 # Notepad on older Windows shows only CR LF line ends.
 sed -e "s/@VERSION@/$version/" \
     -e "s/@QT_VERSION@/$(dpkg-query -W -f='${Version}' qt6-base-dev)/" \
-    -e "s/@GIF_VERSION@/$(dpkg-query -W -f='${Version}' libgif-dev)/" \
     -e 's/$/\r/' "$here/README.txt" > "$stage/README.txt"
 
 (cd "$build" && rm -f "$name.zip" && zip -qr -X "$name.zip" "$name")
