@@ -110,6 +110,11 @@ void TestFloatText::writesLikeStandard()
 
 void TestFloatText::writesRandomDoublesLikeStandard()
 {
+#ifdef Q_OS_WIN
+    // The web's C library rounds every value it reads and writes exactly; Windows' does not
+    // near some powers of two, and the program there uses the standard library's own.
+    QSKIP("the C library's way is the web's, and Windows' C library rounds otherwise");
+#endif
     // Every kind of double: any bit pattern; each power of two and its neighbours, where the
     // interval that reads back is lopsided; short decimals such as a field holds; and
     // whole numbers near the switch between fixed and scientific notation.
