@@ -419,9 +419,14 @@ def main():
 
         def exit_says_so():
             page.click(PANEL_AT, EXIT)
-            time.sleep(1)
-            check("has ended" in tools.evaluate("document.getElementById('line').textContent"),
-                  "Exit ends the program and says so on the page")
+            # The program ends at its next turn of the event loop, later on a busy machine.
+            ended = False
+            for _ in range(100):
+                ended = "has ended" in tools.evaluate("document.getElementById('line').textContent")
+                if ended:
+                    break
+                time.sleep(0.2)
+            check(ended, "Exit ends the program and says so on the page")
 
         step("default roll", default_roll)
         step("save picture", save_picture)
