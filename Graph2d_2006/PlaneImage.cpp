@@ -3,6 +3,7 @@
 #include "Underlay.h"
 
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 TImage::TImage(QWidget *parent)
@@ -62,20 +63,45 @@ const QImage &TImage::UnderlayLayer(QSize size)
     return Layer;
 }
 
+QImage *TImage::WritableStore(QPainter &painter)
+{
+    // Only where the window's pixels are a plain 32-bit image of ours alone, at one pixel for
+    // one, can they be written without the painter.
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || painter.deviceTransform().type() > QTransform::TxTranslate)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied
+         && format != QImage::Format_ARGB32) || !image->isDetached())
+        return nullptr;
+    return image;
+}
+
 void TImage::paintEvent(QPaintEvent *event)
 {
     // Only the changed rectangles are copied. On a scaled screen each pixel becomes a crisp
     // square: the painter has no smooth-transform hint.
     const QImage &picture = Viewed();
     QPainter painter(this);
+    QImage *const store = Underlay ? WritableStore(painter) : nullptr;
+    const QPoint inStore = store ? painter.deviceTransform().map(QPoint(0, 0)) : QPoint();
     for (const QRect &rect : event->region()) {
         const QRect dirty = rect & picture.rect();
         if (Underlay && !dirty.isEmpty()) {
+            const QImage &layer = UnderlayLayer(picture.size());
+            if (store && store->rect().contains(dirty.translated(inStore))) {
+                // Straight into the window's own pixels: a copy through the painter would
+                // cost another pass, and hands a tall rectangle to Qt's thread pool.
+                PictureOverLayer(picture, layer, Background, dirty, *store, dirty.topLeft() + inStore);
+                continue;
+            }
             // Into one buffer kept between paints: a fresh one would cost its memory's first
             // touch at every paint.
             if (Scratch.width() < dirty.width() || Scratch.height() < dirty.height())
                 Scratch = QImage(Scratch.size().expandedTo(dirty.size()), QImage::Format_RGB32);
-            PictureOverLayer(picture, UnderlayLayer(picture.size()), Background, dirty, Scratch);
+            PictureOverLayer(picture, layer, Background, dirty, Scratch);
             painter.drawImage(dirty.topLeft(), Scratch, QRect(QPoint(0, 0), dirty.size()));
         }
         else

@@ -40,6 +40,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The image the painter writes the window's pixels to, where it can be written directly.
+    static QImage *WritableStore(QPainter &painter);
+
     const QImage *View = nullptr;
     QImage Layer;
     QImage Scratch;   // the picture over the layer, for one paint's rectangle

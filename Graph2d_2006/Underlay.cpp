@@ -1,5 +1,10 @@
 #include "Underlay.h"
 
+#include <QRegion>
+
+#include <algorithm>
+#include <cstring>
+
 QImage PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area)
 {
     QImage out(area.size(), QImage::Format_RGB32);
@@ -10,44 +15,73 @@ QImage PictureOverLayer(const QImage &picture, const QImage &layer, QRgb backgro
 
 namespace {
 
-// One row of a 24-bit picture, its channels in the order given, over the layer's row.
-template <int Red, int Blue>
-void RowOverLayer(const uchar *p, const QRgb *under, QRgb *to, int n, QRgb bg)
+// One row of a 24-bit picture stored blue first (the pixel's three bytes, read as a little
+// endian word, are already 0xRRGGBB), over the layer's row. The word's fourth byte belongs to
+// the next pixel, so the row's last pixel is read byte by byte: it may end the image.
+void BgrRowOverLayer(const uchar *p, const QRgb *under, QRgb *to, int n, QRgb bg)
+{
+    const auto over = [bg](QRgb c, QRgb u) { return c == bg ? (u | 0xff000000u) : c; };
+    int x = 0;
+    for (; x + 1 < n; ++x) {
+        quint32 word;
+        std::memcpy(&word, p + 3 * x, 4);
+        to[x] = over(word | 0xff000000u, under[x]);
+    }
+    if (x < n) {
+        const uchar *last = p + 3 * x;
+        to[x] = over(0xff000000u | (uint(last[2]) << 16) | (uint(last[1]) << 8) | uint(last[0]), under[x]);
+    }
+}
+
+// The same for a picture stored red first.
+void RgbRowOverLayer(const uchar *p, const QRgb *under, QRgb *to, int n, QRgb bg)
 {
     for (int x = 0; x < n; ++x, p += 3) {
-        const QRgb c = 0xff000000u | (uint(p[Red]) << 16) | (uint(p[1]) << 8) | uint(p[Blue]);
+        const QRgb c = 0xff000000u | (uint(p[0]) << 16) | (uint(p[1]) << 8) | uint(p[2]);
         to[x] = c == bg ? (under[x] | 0xff000000u) : c;
     }
 }
 
 } // namespace
 
-void PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area, QImage &out)
+void PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area, QImage &out,
+                      QPoint to)
 {
     const QRect r = area & picture.rect() & layer.rect();
+    const QRgb bg = background | 0xff000000u;
+    const QPoint shift = to - area.topLeft();
     if (r != area)
-        out.fill(background);
+        for (const QRect &beyond : QRegion(area).subtracted(r))
+            for (int y = beyond.top(); y <= beyond.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb *>(out.scanLine(y + shift.y())) + beyond.left() + shift.x(),
+                            beyond.width(), bg);
     if (r.isEmpty())
         return;
-    const QPoint at = r.topLeft() - area.topLeft();
-    const QRgb bg = background | 0xff000000u;
     const bool bgr = picture.format() == QImage::Format_BGR888;
     const bool rgb = picture.format() == QImage::Format_RGB888;
     const qsizetype pictureLine = picture.bytesPerLine(), layerLine = layer.bytesPerLine(), outLine = out.bytesPerLine();
     const uchar *p = picture.constBits() + r.top() * pictureLine + 3 * r.left();
     const uchar *under = layer.constBits() + r.top() * layerLine + 4 * r.left();
-    uchar *to = out.bits() + (at.y()) * outLine + 4 * at.x();
-    for (int y = r.top(); y <= r.bottom(); ++y, p += pictureLine, under += layerLine, to += outLine) {
+    uchar *o = out.bits() + (r.top() + shift.y()) * outLine + 4 * (r.left() + shift.x());
+    for (int y = r.top(); y <= r.bottom(); ++y, p += pictureLine, under += layerLine, o += outLine) {
+        // The rows lie thousands of bytes apart: the next one is asked for while this one is
+        // worked on, as the processor does not guess it.
+        if (y < r.bottom()) {
+            __builtin_prefetch(p + pictureLine);
+            __builtin_prefetch(p + pictureLine + 3 * r.width() - 1);
+            __builtin_prefetch(under + layerLine);
+            __builtin_prefetch(under + layerLine + 4 * r.width() - 1);
+        }
         const auto *u = reinterpret_cast<const QRgb *>(under);
-        auto *o = reinterpret_cast<QRgb *>(to);
+        auto *row = reinterpret_cast<QRgb *>(o);
         if (bgr)
-            RowOverLayer<2, 0>(p, u, o, r.width(), bg);
+            BgrRowOverLayer(p, u, row, r.width(), bg);
         else if (rgb)
-            RowOverLayer<0, 2>(p, u, o, r.width(), bg);
+            RgbRowOverLayer(p, u, row, r.width(), bg);
         else
             for (int x = 0; x < r.width(); ++x) {
                 const QRgb c = picture.pixel(r.left() + x, y) | 0xff000000u;
-                o[x] = c == bg ? (u[x] | 0xff000000u) : c;
+                row[x] = c == bg ? (u[x] | 0xff000000u) : c;
             }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QRgb>
 
@@ -9,8 +10,9 @@
 // lies under the figure already painted on it.
 
 // The picture's pixels in area, where they are the background colour the layer's instead,
-// written to the top left of out (RGB32, at least area's size). Fast for the plane's own
-// 24-bit pictures.
-void PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area, QImage &out);
+// written to out (32-bit, opaque) with area's top left at to; out must hold area there.
+// Fast for the plane's own 24-bit pictures.
+void PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area, QImage &out,
+                      QPoint to = QPoint(0, 0));
 // The same as a new image of area's size.
 QImage PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area);
