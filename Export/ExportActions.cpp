@@ -1,5 +1,6 @@
 #include "ExportActions.h"
 #include "ControlPanel.h"
+#include "GifRoll.h"
 #include "SaveDialog.h"
 #include "SaveFile.h"
 #include "SceneFiles.h"
@@ -57,7 +58,7 @@ void AskAndSave(const QString &title, bool (*save)(const QString &))
 
 } // namespace
 
-void AttachExports(TControl_Panel &, const TTeachingAids *aids)
+void AttachExports(TControl_Panel &panel, TTeachingAids *aids)
 {
     // The picture and the scene taken away head the menu.
     QAction *const first = Draw2D->actions().value(0, nullptr);
@@ -69,6 +70,10 @@ void AttachExports(TControl_Panel &, const TTeachingAids *aids)
     add("Save picture at 550 \u00d7 550\u2026", QKeySequence(), [] { SaveBitmapAs(); });
     add("Export drawing as SVG\u2026", QKeySequence(), [aids] { ExportSvgAs(aids); });
     add("Export pen path as CSV\u2026", QKeySequence(), [aids] { ExportCsvAs(aids); });
+    QAction *const gif = Draw2D->AddMenuAction(QStringLiteral("Export roll as GIF\u2026"), QKeySequence(),
+                                               [&panel, aids] { ExportRollGifAs(panel, aids); }, first);
+    // The recording is a roll of its own: not while another runs or waits paused.
+    QObject::connect(&panel, &TControl_Panel::RollsChanged, gif, [&panel, gif] { gif->setEnabled(panel.RollsRunning == 0); });
     Draw2D->AddMenuSeparator(first);
 }
 
