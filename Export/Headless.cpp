@@ -149,7 +149,12 @@ TRolled RollWithoutTicks(TControl_Panel &panel, TTeachingAids *aids, const TRend
 
     // No tick is waited for: each wait of a roll ends as soon as it begins, once the GIF
     // has its picture of the plane as it stands.
-    std::optional<TWaitsByHand> byHand(std::in_place, panel, [&] { frameDone(pace); });
+    // A wait that sleeps between its turns (the browser's) may see the ticker fire again before
+    // it has taken its tick: one picture a wait.
+    std::optional<TWaitsByHand> byHand(std::in_place, panel, [&] {
+        if (!TickFlag)
+            frameDone(pace);
+    });
     if (fault.isEmpty())
         rolled.doing = QStringLiteral("roll");
     const qsizetype scenes = 1 + job.laterScenes.size();

@@ -970,7 +970,7 @@ private slots:
         SetSaveNamer([old](const QString &suggested) { return suggested == QLatin1String("involute.gif") ? old : QString(); });
         const auto dialogsBack = qScopeGuard([] { SetSaveNamer(nullptr); });
         item->trigger();
-        QCOMPARE(reports.size(), 1);
+        QTRY_COMPARE(reports.size(), 1);
         QVERIFY2(reports[0].startsWith(report), qPrintable(reports[0]));
         QCOMPARE(Draw2D->Bitmap() != before, drawn);
         if (!drawn) {
