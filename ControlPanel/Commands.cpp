@@ -140,6 +140,7 @@ void TControl_Panel::UpdateRollActions()
     StepAction->setEnabled(Paused);
     StopAction->setEnabled(RollsRunning > 0);
     StartAction->setEnabled(RollsRunning == 0);
+    emit RollsChanged();
 }
 
 void TControl_Panel::PauseResume()

@@ -100,6 +100,7 @@ signals:
     void FigureKeeping();     // "Setting" keeps the plane: the record is about to start afresh
     void SceneSetUp();        // "Setting" has given the scene its new values
     void SettingEnded();      // "Setting" is over, done or abandoned by a fault
+    void RollsChanged();      // a roll started or ended, or was paused or resumed
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "ExportActions.h"
 #include "ControlPanel.h"
+#include "GifRoll.h"
 #include "SaveDialog.h"
 #include "SaveFile.h"
 #include "SceneFiles.h"
@@ -57,7 +58,7 @@ void AskAndSave(const QString &title, bool (*save)(const QString &))
 
 } // namespace
 
-void AttachExports(TControl_Panel &, const TTeachingAids *aids)
+void AttachExports(TControl_Panel &panel, TTeachingAids *aids)
 {
     // The picture and the scene taken away head the menu.
     QAction *const first = Draw2D->actions().value(0, nullptr);
@@ -69,6 +70,15 @@ void AttachExports(TControl_Panel &, const TTeachingAids *aids)
     add("Save picture at 550 \u00d7 550\u2026", QKeySequence(), [] { SaveBitmapAs(); });
     add("Export drawing as SVG\u2026", QKeySequence(), [aids] { ExportSvgAs(aids); });
     add("Export pen path as CSV\u2026", QKeySequence(), [aids] { ExportCsvAs(aids); });
+    // Queued, so that the roll runs in the application's own loop once the menu has closed: in
+    // the browser the menu's loop is suspended while it is open, and a roll's waits, suspended
+    // too, cannot be nested in a handler called meanwhile.
+    QAction *const gif = Draw2D->AddMenuAction(QStringLiteral("Export roll as GIF\u2026"), QKeySequence(), [&panel, aids] {
+        QMetaObject::invokeMethod(Draw2D, [&panel, aids] { Guarded([&] { ExportRollGifAs(panel, aids); }); },
+                                  Qt::QueuedConnection);
+    }, first);
+    // The recording is a roll of its own: not while another runs or waits paused.
+    QObject::connect(&panel, &TControl_Panel::RollsChanged, gif, [&panel, gif] { gif->setEnabled(panel.RollsRunning == 0); });
     Draw2D->AddMenuSeparator(first);
 }
 

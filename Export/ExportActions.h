@@ -1,8 +1,8 @@
 #pragma once
 
 // Taking the picture and the scene away, from the plane's context menu and its shortcuts:
-// "Copy picture", "Save picture…", "Save picture at 550 × 550…", "Export drawing as SVG…" and
-// "Export pen path as CSV…". Each write that fails is reported as the panel reports faults,
+// "Copy picture", "Save picture…", "Save picture at 550 × 550…", "Export drawing as SVG…",
+// "Export pen path as CSV…" and "Export roll as GIF…" (GifRoll.h). Each write that fails is reported as the panel reports faults,
 // with the file's name and the system's reason, and returns false.
 
 #include <QByteArray>
@@ -11,8 +11,8 @@
 class TControl_Panel;
 class TTeachingAids;
 
-// Puts the items at the head of the plane's menu; the SVG shows what the aids show.
-void AttachExports(TControl_Panel &panel, const TTeachingAids *aids);
+// Puts the items at the head of the plane's menu; the SVG and the GIF show what the aids show.
+void AttachExports(TControl_Panel &panel, TTeachingAids *aids);
 
 void CopyPicture();                        // the picture taken (TDraw2D::PictureTaken)
 bool SavePicture(const QString &path);     // the picture taken, in the format the name ends in

@@ -103,20 +103,11 @@ QString HeadlessFault(const TControl_Panel &panel, const QString &doing, const Q
              Text(panel, TField::R), Text(panel, TField::L), Text(panel, TField::P), fault);
 }
 
-int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob &job)
+TRolled RollWithoutTicks(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob &job, TSaveStream *gifFile)
 {
-    // The GIF's file is opened first: a name that cannot be written is told before the work.
-    std::unique_ptr<TSaveStream> gifFile;
-    if (!job.gif.isEmpty()) {
-        gifFile = std::make_unique<TSaveStream>(job.gif);
-        if (!gifFile->Failure().isEmpty()) {
-            PrintFileFailure(gifFile->Failure());
-            return 1;
-        }
-    }
-
-    QString fault;
-    QString doing = QStringLiteral("set up the scene");   // what the first fault stopped
+    TRolled rolled;
+    QString &fault = rolled.fault;
+    rolled.doing = QStringLiteral("set up the scene");   // what the first fault stopped
     const TFaultSink before = SetFaultSink([&](const QString &text) {
         if (fault.isEmpty())
             fault = text;
@@ -125,7 +116,6 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
     const int pace = panel.TrackBar1->value() * 4;
     std::unique_ptr<TGifWriter> gif;
     std::vector<QRect> changed;   // where the plane was written since the GIF's last picture
-    qint64 frames = 0;
     const auto frameDone = [&](int delay) {
         if (gif) {
             Draw2D->TakeChanges(changed);
@@ -136,17 +126,18 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
             else
                 gif->AddFrame(Draw2D->ShownPicture(), delay, changed);
         }
-        ++frames;
+        ++rolled.frames;
         if (job.progress)
-            job.progress(frames, false);
+            job.progress(rolled.frames, false);
     };
 
     // The aids are worked out for the pictures written, not at every frame: without a GIF, only
     // for the last picture; a GIF writes them all.
-    const bool holdAids = aids && job.gif.isEmpty();
+    const bool holdAids = aids && !gifFile;
     if (holdAids)
         aids->Hold(true);
-    Draw2D->SetPictureSide(job.size);
+    if (job.size > 0)
+        Draw2D->SetPictureSide(job.size);
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
         if (gifFile)
@@ -158,19 +149,24 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
 
     // No tick is waited for: each wait of a roll ends as soon as it begins, once the GIF
     // has its picture of the plane as it stands.
-    std::optional<TWaitsByHand> byHand(std::in_place, panel, [&] { frameDone(pace); });
+    // A wait that sleeps between its turns (the browser's) may see the ticker fire again before
+    // it has taken its tick: one picture a wait.
+    std::optional<TWaitsByHand> byHand(std::in_place, panel, [&] {
+        if (!TickFlag)
+            frameDone(pace);
+    });
     if (fault.isEmpty())
-        doing = QStringLiteral("roll");
+        rolled.doing = QStringLiteral("roll");
     const qsizetype scenes = 1 + job.laterScenes.size();
     for (qsizetype scene = 0; scene < scenes && fault.isEmpty(); ++scene) {
         if (scene > 0) {
             for (const auto &[field, text] : job.laterScenes[scene - 1])
                 panel.Field(field)->setText(text);
-            doing = QStringLiteral("set up the scene");
+            rolled.doing = QStringLiteral("set up the scene");
             Guarded([&] { panel.CircleDraw(); });
             if (fault.isEmpty()) {
                 frameDone(pace);
-                doing = QStringLiteral("roll");
+                rolled.doing = QStringLiteral("roll");
             }
         }
         for (int roll = 0; roll < job.rolls && fault.isEmpty(); ++roll) {
@@ -184,9 +180,32 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
         aids->Hold(false);
     SetFaultSink(before);
     if (job.progress)
-        job.progress(frames, true);
-    if (!fault.isEmpty()) {
-        PrintError(HeadlessFault(panel, doing, fault));
+        job.progress(rolled.frames, true);
+    // After a fault the GIF is left unfinished, for the caller to drop.
+    if (gif && fault.isEmpty()) {
+        // A write that failed is told as the file's own failure, with the system's reason.
+        const bool finished = gif->Finish();
+        rolled.gifFailure = gifFile->Failure();
+        if (rolled.gifFailure.isEmpty() && !finished)
+            rolled.gifFailure = CannotWrite(job.gif, gif->Error());
+    }
+    return rolled;
+}
+
+int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob &job)
+{
+    // The GIF's file is opened first: a name that cannot be written is told before the work.
+    std::unique_ptr<TSaveStream> gifFile;
+    if (!job.gif.isEmpty()) {
+        gifFile = std::make_unique<TSaveStream>(job.gif);
+        if (!gifFile->Failure().isEmpty()) {
+            PrintFileFailure(gifFile->Failure());
+            return 1;
+        }
+    }
+    const TRolled rolled = RollWithoutTicks(panel, aids, job, gifFile.get());
+    if (!rolled.fault.isEmpty()) {
+        PrintError(HeadlessFault(panel, rolled.doing, rolled.fault));
         return 1;   // the GIF's file is dropped unfinished, and the old one stays
     }
 
@@ -214,12 +233,8 @@ int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob 
             status = 1;
         }
     }
-    if (gif) {
-        // A write that failed is told as the file's own failure, with the system's reason.
-        const bool finished = gif->Finish();
-        QString failed = gifFile->Failure();
-        if (failed.isEmpty())
-            failed = finished ? gifFile->Commit() : CannotWrite(job.gif, gif->Error());
+    if (gifFile) {
+        const QString failed = rolled.gifFailure.isEmpty() ? gifFile->Commit() : rolled.gifFailure;
         if (!failed.isEmpty()) {
             PrintFileFailure(failed);
             status = 1;

@@ -11,13 +11,15 @@
 
 #include <functional>
 
+class TSaveStream;
 class TTeachingAids;
 
 struct TRenderJob
 {
     QString png, svg, csv, gif;   // the files to write; empty: not wanted
     int rolls = 1;                // 0 renders the set-up alone
-    int size = 550;               // the picture's side, as the plane shows it at that size
+    int size = 550;               // the picture's side, as the plane shows it at that size;
+                                  // 0 leaves the picture as the plane shows it now
     // Told the number of frames rendered so far after each one, for a long job's progress,
     // and once more with finished set when the rendering is over, before anything is printed.
     std::function<void(qint64 frames, bool finished)> progress;
@@ -31,6 +33,23 @@ struct TRenderJob
 // The GIF goes to its file as it is made, and takes its place only once it is whole.
 // The SVG shows what the aids show, if there are any.
 int RenderHeadless(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob &job);
+
+// How the rolls of a job ended: empty faults when they were done.
+struct TRolled
+{
+    QString doing;        // what the fault stopped: "set up the scene" or "roll"
+    QString fault;        // the first fault met, its message as a box would show it
+    QString gifFailure;   // the GIF that could not be finished, with the file's name and why
+    qint64 frames = 0;
+};
+
+// The job's scenes on the panel as its fields stand, at full speed without waiting for ticks:
+// "Setting" and job.rolls rolls, then the same for each later scene, as the buttons would do
+// them. With gifFile, every frame goes as a picture into a GIF written to it, with the
+// slider's delays and the last picture held 2 s, and the aids drawn over it as they are shown;
+// finished when the rolls end without a fault, committed by the caller. Faults are caught
+// and returned, not reported.
+TRolled RollWithoutTicks(TControl_Panel &panel, TTeachingAids *aids, const TRenderJob &job, TSaveStream *gifFile);
 
 // How many frames a job of rolls rolls with half length L renders: the set-up's picture,
 // then for each roll one a step and its final picture. The GIF has one picture a frame.

@@ -270,8 +270,8 @@ QString RefuseSlowRender(const TControl_Panel &panel, const TRenderJob &job)
     if (const int side = LargestSideThatFits(work); side > 0)
         fits << QStringLiteral("--size %1").arg(side);
     if (const double L = LargestLThatFits(work); L > 0)
-        fits << QStringLiteral("-L %1").arg(L);
-    const QString minutes = seconds < 6e7 ? QString::number(std::ceil(seconds / 60), 'f', 0) : QString::number(seconds / 60, 'g', 3);
+        fits << QStringLiteral("-L %1").arg(L, 0, 'g', 15);   // whole hundredths, all shown
+    const QString minutes = RenderMinutes(seconds);
     QString line = QStringLiteral("involute: the rendering would take about %1 minutes, more than the limit of %2 minutes")
                        .arg(minutes).arg(MostRenderSeconds / 60);
     if (!fits.isEmpty())

@@ -5,6 +5,8 @@
 
 #include "ControlPanel.h"
 #include "ExportActions.h"
+#include "GifRoll.h"
+#include "SaveDialog.h"
 #include "SceneFiles.h"
 #include "GifLzw.h"
 #include "GifWriter.h"
@@ -24,6 +26,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -262,6 +265,64 @@ QString GiflibDecoded(const QByteArray &bytes, const TGifPicture &told)
     return QString();
 }
 
+// The colours of a GIF's global palette that its pictures draw with: all but the
+// transparent index of its first picture.
+QList<QRgb> GifPalette(const QByteArray &bytes)
+{
+    struct TReading { const QByteArray *bytes; int at; } reading{&bytes, 0};
+    int code = 0;
+    GifFileType *gif = DGifOpen(&reading, [](GifFileType *g, GifByteType *to, int n) {
+        auto *r = static_cast<TReading *>(g->UserData);
+        n = std::min(n, int(r->bytes->size()) - r->at);
+        std::memcpy(to, r->bytes->constData() + r->at, std::size_t(n));
+        r->at += n;
+        return n;
+    }, &code);
+    QList<QRgb> colours;
+    if (!gif)
+        return colours;
+    GraphicsControlBlock control{};
+    if (DGifSlurp(gif) == GIF_OK && gif->SColorMap && gif->ImageCount > 0) {
+        DGifSavedExtensionToGCB(gif, 0, &control);
+        for (int i = 0; i < gif->SColorMap->ColorCount; ++i)
+            if (i != control.TransparentColor) {
+                const GifColorType c = gif->SColorMap->Colors[i];
+                colours << qRgb(c.Red, c.Green, c.Blue);
+            }
+    }
+    DGifCloseFile(gif, &code);
+    return colours;
+}
+
+// Where a GIF's picture is not the picture taken as a GIF of that palette can show it: each
+// pixel in its own colour where the palette has it, else in the palette's nearest colour.
+// Empty, or "N pixels differ, the first at (x, y)".
+QString NotAsGifShows(const QImage &gifPicture, const QImage &taken, const QList<QRgb> &palette)
+{
+    if (gifPicture.size() != taken.size() || palette.isEmpty())
+        return QStringLiteral("sizes %1 x %2 and %3 x %4, %5 colours")
+            .arg(gifPicture.width()).arg(gifPicture.height()).arg(taken.width()).arg(taken.height()).arg(palette.size());
+    const auto distance = [](QRgb a, QRgb b) {
+        const int r = qRed(a) - qRed(b), g = qGreen(a) - qGreen(b), bl = qBlue(a) - qBlue(b);
+        return r * r + g * g + bl * bl;
+    };
+    const QImage a = gifPicture.convertToFormat(QImage::Format_RGB32), b = taken.convertToFormat(QImage::Format_RGB32);
+    long differ = 0;
+    QPoint first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb shown = a.pixel(x, y) & 0xffffff, wanted = b.pixel(x, y) & 0xffffff;
+            int nearest = distance(palette[0], wanted);
+            for (QRgb c : palette)
+                nearest = std::min(nearest, distance(c, wanted));
+            if ((!palette.contains(shown | 0xff000000u) || distance(shown, wanted) != nearest) && differ++ == 0)
+                first = QPoint(x, y);
+        }
+    if (differ == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, the first at (%2, %3)").arg(differ).arg(first.x()).arg(first.y());
+}
+
 } // namespace
 
 class TestExports : public QObject, public TPanelFixture
@@ -281,6 +342,15 @@ class TestExports : public QObject, public TPanelFixture
         for (int i = 0; i < rolls; ++i)
             RollByHand(panel, [](int) {});
         QVERIFY(reports.isEmpty());
+    }
+
+    // The plane's menu item with this text.
+    static QAction *MenuItem(const QString &text)
+    {
+        for (QAction *action : Draw2D->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
     }
 
     // Answers the next file dialog with name, or cancels it when name is empty.
@@ -384,6 +454,7 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("Copy picture Ctrl+C"), QStringLiteral("Save picture\u2026 Ctrl+S"),
                                      QStringLiteral("Save picture at 550 \u00d7 550\u2026 "),
                                      QStringLiteral("Export drawing as SVG\u2026 "), QStringLiteral("Export pen path as CSV\u2026 "),
+                                     QStringLiteral("Export roll as GIF\u2026 "),
                                      QStringLiteral("--"), QStringLiteral("Setting S"), QStringLiteral("Start Return"),
                                      QStringLiteral("Stop roll Esc"), QStringLiteral("Pause roll Space"),
                                      QStringLiteral("Step Right"), QStringLiteral("--"), QStringLiteral("Axes and grid G"),
@@ -556,8 +627,12 @@ private slots:
         ExportSvgAs(aids);
         AnswerDialog(QStringLiteral("Export pen path as CSV"), QString());
         ExportCsvAs();
+        const QImage before = Draw2D->Bitmap().copy();
+        AnswerDialog(QStringLiteral("Export roll as GIF"), QString());
+        ExportRollGifAs(*panel, aids);
         QVERIFY(reports.isEmpty());
         QCOMPARE(FilesIn(dir.path()), QStringList());
+        QCOMPARE(Draw2D->Bitmap(), before);   // nothing rolled
     }
 
     void scenes_data()
@@ -759,6 +834,196 @@ private slots:
         QCOMPARE(i, pictures.size());
     }
 
+    // "Export roll as GIF…" does what "Setting" then "Start" would do and records every frame
+    // as the command line's --gif records the same scene: the same file, byte for byte, at
+    // the plane's picture size, with the aids shown; its last picture is what "Copy picture"
+    // takes and the window shows afterwards. With a trace kept from a scene rolled before, its
+    // pictures are the command line's from that second scene's "Setting" on.
+    void gifFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("P");
+        QTest::addColumn<int>("speed");     // 1..10 as on the command line
+        QTest::addColumn<bool>("aidsOn");   // axes and the rolling explained
+        QTest::addColumn<bool>("kept");     // a scene with R = 2 rolled first, its trace kept
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("plain") << QStringLiteral("0") << 10 << false << false << QSize(550, 550);
+        QTest::newRow("P = 1, speed 7") << QStringLiteral("1") << 7 << false << false << QSize(550, 550);
+        QTest::newRow("aids on") << QStringLiteral("0.5") << 10 << true << false << QSize(550, 550);
+        QTest::newRow("kept trace") << QStringLiteral("0") << 10 << false << true << QSize(550, 550);
+        QTest::newRow("kept trace, aids on") << QStringLiteral("-1") << 10 << true << true << QSize(550, 550);
+        QTest::newRow("P = 1, window 1300 x 1080") << QStringLiteral("1") << 10 << false << false << QSize(1300, 1080);
+    }
+
+    void gifFromTheMenu()
+    {
+        QFETCH(QString, P);
+        QFETCH(int, speed);
+        QFETCH(bool, aidsOn);
+        QFETCH(bool, kept);
+        QFETCH(QSize, window);
+        Draw2D->resize(window);
+        QTRY_COMPARE(Shown(Draw2D).size(), window);
+        const int side = std::min(window.width(), window.height());
+        panel->EditP->setText(P);
+        panel->TrackBar1->setValue(11 - speed);
+        aids->AxesAction->setChecked(aidsOn);
+        aids->ExplainAction->setChecked(aidsOn);
+        aids->KeepTracesAction->setChecked(kept);
+        QStringList arguments{QStringLiteral("-P"), P, QStringLiteral("--speed"), QString::number(speed),
+                              QStringLiteral("--size"), QString::number(side)};
+        if (aidsOn)
+            arguments << QStringLiteral("--axes") << QStringLiteral("--explain");
+        if (kept) {
+            panel->EditR0->setText(QStringLiteral("2"));
+            Setting();
+            RollByHand(panel, [](int) {});
+            panel->EditR0->setText(QStringLiteral("3"));
+            arguments << QStringLiteral("--keep-traces") << QStringLiteral("-R") << QStringLiteral("2")
+                      << QStringLiteral("-R") << QStringLiteral("3");
+        }
+
+        const QString menuGif = Path(QStringLiteral("menu.gif")), lineGif = Path(QStringLiteral("line.gif"));
+        QVERIFY(ExportRollGif(menuGif, *panel, aids));
+        QCOMPARE(reports, QStringList());
+        QTemporaryDir runtime;
+        QCOMPARE(Run(arguments + QStringList{QStringLiteral("--gif"), lineGif}, runtime.path()).status, 0);
+
+        QFile menuFile(menuGif), lineFile(lineGif);
+        QVERIFY(menuFile.open(QIODevice::ReadOnly) && lineFile.open(QIODevice::ReadOnly));
+        const QByteArray menuBytes = menuFile.readAll(), lineBytes = lineFile.readAll();
+        if (!kept) {
+            QCOMPARE(menuBytes.size(), lineBytes.size());
+            QVERIFY(menuBytes == lineBytes);
+        }
+
+        QList<QByteArray> menuPictures, linePictures;
+        QList<int> menuDelays, lineDelays;
+        QImage last;
+        QCOMPARE(GiflibDecoded(menuBytes, [&](const QImage &picture, int delay, QRect, QRect) {
+                     menuPictures << Fingerprint(picture);
+                     menuDelays << delay;
+                     last = picture;
+                 }), QString());
+        QCOMPARE(GiflibDecoded(lineBytes, [&](const QImage &picture, int delay, QRect, QRect) {
+                     linePictures << Fingerprint(picture);
+                     lineDelays << delay;
+                 }), QString());
+        QVERIFY(menuPictures.size() > 100);
+        QCOMPARE(last.size(), QSize(side, side));
+        // The command line's pictures from the scene the menu rolled on, with their delays.
+        QVERIFY(linePictures.size() >= menuPictures.size());
+        QCOMPARE(linePictures.size() > menuPictures.size(), kept);
+        QVERIFY(linePictures.mid(linePictures.size() - menuPictures.size()) == menuPictures);
+        QCOMPARE(lineDelays.mid(lineDelays.size() - menuDelays.size()), menuDelays);
+        // The slider's pace, and the last picture held for two seconds.
+        QCOMPARE(menuDelays.takeLast(), 200);
+        QCOMPARE(menuDelays, QList<int>(menuDelays.size(), (11 - speed) * 4));
+
+        // The plane shows the rolled figure, and "Copy picture" takes it. The last picture is
+        // that: exactly, without aids; with them (their text's smooth edges, a kept trace's
+        // legend), a GIF's palette shows each of their other colours as its nearest.
+        QCOMPARE(Draw2D->PictureRect().size(), QSize(side, side));
+        CopyPicture();
+        const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(Mismatch(Shown(Draw2D), Draw2D->PictureRect(), copied, 0), QString());
+        if (aidsOn || kept)
+            QCOMPARE(NotAsGifShows(last, copied, GifPalette(menuBytes)), QString());
+        else
+            QCOMPARE(Mismatch(last, copied), QString());
+    }
+
+    // A scene that faults reports it as the menu's faults are reported, and writes no file:
+    // an old file of that name stays as it was. So does a roll that would take too long,
+    // refused before anything is drawn.
+    void gifFromTheMenuRefused_data()
+    {
+        QTest::addColumn<QString>("field");   // x2, R or L
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("report");  // or its start, for a refusal
+        QTest::addColumn<bool>("drawn");      // whether "Setting" ran
+        QTest::newRow("R = 0") << QStringLiteral("R") << QStringLiteral("0")
+                               << QStringLiteral("The GIF was not written: cannot roll: Floating point division by zero.") << true;
+        QTest::newRow("equal bounds") << QStringLiteral("x2") << QStringLiteral("-20")
+                                      << QStringLiteral("The GIF was not written: cannot set up the scene: Floating point division by zero.")
+                                      << true;
+        QTest::newRow("L = 1e6") << QStringLiteral("L") << QStringLiteral("1e6")
+                                 << QStringLiteral("The GIF would take about ") << false;
+    }
+
+    void gifFromTheMenuRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, report);
+        QFETCH(bool, drawn);
+        RollScene(1, 1);
+        const QImage before = Draw2D->Bitmap().copy();
+        (field == QLatin1String("R") ? panel->EditR0 : field == QLatin1String("L") ? panel->EditDelka : panel->EditX2)->setText(text);
+        const QString old = Path(QStringLiteral("old.gif"));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old contents\n") > 0);
+        file.close();
+
+        QAction *item = MenuItem(QStringLiteral("Export roll as GIF\u2026"));
+        QVERIFY(item);
+        // Named as the browser names its downloads, without a dialog asking to replace the file.
+        SetSaveNamer([old](const QString &suggested) { return suggested == QLatin1String("involute.gif") ? old : QString(); });
+        const auto dialogsBack = qScopeGuard([] { SetSaveNamer(nullptr); });
+        item->trigger();
+        QTRY_COMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].startsWith(report), qPrintable(reports[0]));
+        QCOMPARE(Draw2D->Bitmap() != before, drawn);
+        if (!drawn) {
+            // The minutes it would take, the limit, and an L that fits, to the hundredth.
+            static const QRegularExpression refusal(QStringLiteral(
+                "^The GIF would take about (\\d+) minutes to make, more than the limit of 10 minutes; "
+                "L = ([0-9.]+)( or a plane of \\d+ pixels)? would fit\\.$"));
+            const QRegularExpressionMatch told = refusal.match(reports[0]);
+            QVERIFY2(told.hasMatch(), qPrintable(reports[0]));
+            QVERIFY(told.captured(1).toInt() > 10);
+            panel->EditDelka->setText(told.captured(2));
+            QCOMPARE(RefuseSlowGif(*panel, 550), QString());
+            panel->EditDelka->setText(QString::number(told.captured(2).toDouble() + 0.01, 'f', 2));
+            QVERIFY(!RefuseSlowGif(*panel, 550).isEmpty());
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old contents\n"));
+        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("old.gif")});
+        QVERIFY(item->isEnabled());
+    }
+
+    // The item is disabled while a roll runs or waits paused, and only then; taken by hand
+    // meanwhile, it records nothing.
+    void gifFromTheMenuNotWhileRolling()
+    {
+        panel->EditDelka->setText(QStringLiteral("1000"));
+        Setting();
+        QAction *item = MenuItem(QStringLiteral("Export roll as GIF\u2026"));
+        QVERIFY(item);
+        QVERIFY(item->isEnabled());
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        QList<bool> enabled;
+        bool written = true;
+        RollByHand(panel, [&](int wait) {
+            enabled << item->isEnabled();
+            if (wait == 2)
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+            if (wait == 4)
+                written = ExportRollGif(Path(QStringLiteral("during.gif")), *panel, aids);
+            if (wait == 6) {
+                QVERIFY(panel->Paused);
+                QTest::keyClick(Draw2D, Qt::Key_Escape);
+            }
+        });
+        QCOMPARE(enabled, QList<bool>(6, false));
+        QVERIFY(!written);
+        QVERIFY(item->isEnabled());
+        QVERIFY(!panel->Paused);
+        QCOMPARE(FilesIn(dir.path()), QStringList());
+        QVERIFY(reports.isEmpty());
+    }
+
     // The coder's bytes are giflib's for the same indices, whatever their run lengths and
     // however the runs are handed over: runs across a full table and its fresh start, a run
     // longer than any in the table, strings of every width.
@@ -831,7 +1096,7 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("where");
-        for (const char *what : {"png", "svg", "csv"}) {
+        for (const char *what : {"png", "svg", "csv", "gif"}) {
             const QString w = QLatin1String(what);
             QTest::newRow(qPrintable(w + QStringLiteral(", unwritable folder"))) << w << QStringLiteral("folder");
             QTest::newRow(qPrintable(w + QStringLiteral(", full disk"))) << w << QStringLiteral("/dev/full");
@@ -861,6 +1126,8 @@ private slots:
             written = SavePicture(target);
         else if (what == QLatin1String("svg"))
             written = ExportSvg(target, aids);
+        else if (what == QLatin1String("gif"))
+            written = ExportRollGif(target, *panel, aids);
         else
             written = ExportCsv(target);
         failing.restore();

@@ -3,10 +3,12 @@
 
 Serves the built page on 127.0.0.1, loads it, clicks "Setting" and "Start" where the panel's
 design puts them, waits for the roll to end and looks for the Linux build's picture of the
-same scene, pixel for pixel, in a screenshot of the page. Then a fault box for R = 0, and a
-scene given in the address (?P=1&roll) with parts the page must ignore. Prints the figures
-the README quotes: the .wasm's size, the time to the first frame, and the CPU a roll takes
-in the browser and in the desktop program.
+same scene, pixel for pixel, in a screenshot of the page. Then the downloads of the plane's
+menu, each held to the Linux build's file of the same scene; a roll paused, stepped and
+resumed; the teaching aids and a kept trace; the browser's full screen and the clipboard; a
+fault box for R = 0, and a scene given in the address (?P=1&roll) with parts the page must
+ignore. Prints the figures the README quotes: the .wasm's size, the time to the first frame,
+and the CPU a roll takes in the browser and in the desktop program.
 
 Only Python's standard library: the DevTools protocol is JSON over a WebSocket, and a
 client for the little of it used here is a few lines.
@@ -37,9 +39,35 @@ import zlib
 FRAME_LEFT, FRAME_TOP = 4, 26
 PANEL_AT = (13 + FRAME_LEFT, 55 + FRAME_TOP)
 PLANE_AT = (220 + FRAME_LEFT, 55 + FRAME_TOP)
+PICTURE = 550
 SETTING = (7 + 60 // 2, 13 + 27 // 2)
 START = (6 + 59 // 2, 45 + 27 // 2)
 EXIT = (70 + 59 // 2, 45 + 27 // 2)
+FIELD_P = (31 + 56 // 2, 299 + 21 // 2)
+# The plane's menu, from its head: Copy picture, Save picture…, Save picture at 550 × 550…,
+# Export drawing as SVG…, Export pen path as CSV…, Export roll as GIF….
+MENU_SVG, MENU_CSV, MENU_GIF = 4, 5, 6
+
+# Keys as DevTools types them: (key, code, Windows key code, text).
+KEYS = {"space": (" ", "Space", 32, " "), "right": ("ArrowRight", "ArrowRight", 39, None),
+        "down": ("ArrowDown", "ArrowDown", 40, None), "enter": ("Enter", "Enter", 13, "\r"),
+        "f11": ("F11", "F11", 122, None), "g": ("g", "KeyG", 71, "g"), "m": ("m", "KeyM", 77, "m"),
+        "k": ("k", "KeyK", 75, "k"), "c": ("c", "KeyC", 67, "c"), "s": ("s", "KeyS", 83, "s"),
+        "a": ("a", "KeyA", 65, "a"), "1": ("1", "Digit1", 49, "1"), "backspace": ("Backspace", "Backspace", 8, None)}
+
+# Fontconfig told to draw text without smoothing and hinted in full: the Linux build's
+# pictures drawn so differ from its usual ones exactly where text is, which is where the
+# browser's own fonts may differ too.
+PLAIN_TEXT_FONTS = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>false</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintfull</const></edit>
+  </match>
+</fontconfig>
+"""
 
 CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -142,6 +170,9 @@ class DevTools:
         for e in self.events:
             if e.get("method") == "Runtime.consoleAPICalled":
                 lines.append(" ".join(str(a.get("value", "")) for a in e["params"]["args"]))
+            elif e.get("method") == "Runtime.exceptionThrown":
+                details = e["params"]["exceptionDetails"]
+                lines.append("exception: " + details.get("exception", {}).get("description", details.get("text", "")))
         return lines
 
 
@@ -186,6 +217,28 @@ def decode_png(data):
     return width, height, rows
 
 
+def differing(a, b, mask=frozenset()):
+    """The pixels where two pictures (rows of (r, g, b)) of one size differ, outside mask."""
+    return [(x, y) for y, (ra, rb) in enumerate(zip(a, b)) for x, (pa, pb) in enumerate(zip(ra, rb))
+            if pa != pb and (x, y) not in mask]
+
+
+def grown(points, by, width, height):
+    """Every pixel within by pixels of one of points."""
+    out = set()
+    for x, y in points:
+        for dy in range(-by, by + 1):
+            for dx in range(-by, by + 1):
+                if 0 <= x + dx < width and 0 <= y + dy < height:
+                    out.add((x + dx, y + dy))
+    return out
+
+
+def bounds(points):
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return f"x {min(xs)}..{max(xs)}, y {min(ys)}..{max(ys)}" if points else "none"
+
+
 # --- The page ------------------------------------------------------------------------------
 
 class Page:
@@ -227,13 +280,39 @@ class Page:
             time.sleep(0.1)
         raise Failed(f"the windows did not show within {timeout} s (the page says '{status}')")
 
-    def click(self, window_at, point):
+    def click(self, window_at, point, button="left"):
         # Qt's screen on the web is the canvas at its place in the page: a window's position
         # is in the page's own pixels.
         x, y = window_at[0] + point[0], window_at[1] + point[1]
         for kind in ("mousePressed", "mouseReleased"):
-            self.tools.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+            self.tools.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button, clickCount=1)
             time.sleep(0.05)
+
+    def key(self, name, modifiers=0):
+        key, code, number, text = KEYS[name]
+        for kind in ("keyDown", "keyUp"):
+            extra = {"text": text} if text and kind == "keyDown" and not modifiers else {}
+            self.tools.call("Input.dispatchKeyEvent", type=kind, modifiers=modifiers, key=key, code=code,
+                            windowsVirtualKeyCode=number, nativeVirtualKeyCode=number, **extra)
+            time.sleep(0.05)
+
+    def plane_keys(self, *names):
+        """Keys typed on the plane, once a click has made it the active window."""
+        self.click(PLANE_AT, (PICTURE - 10, PICTURE - 10))
+        for name in names:
+            self.key(name)
+
+    def menu_item(self, downs):
+        """The plane's context menu, then its item so many places down, chosen by keys."""
+        self.click(PLANE_AT, (PICTURE // 2, PICTURE // 2), button="right")
+        time.sleep(0.5)
+        for _ in range(downs):
+            self.key("down")
+        self.key("enter")
+
+    def plane(self):
+        """The plane's picture as the page shows it, as rows of (r, g, b)."""
+        return decode_png(self.screenshot((*PLANE_AT, PICTURE, PICTURE)))[2]
 
 
 def find_picture(finder, shot, picture):
@@ -298,6 +377,8 @@ def main():
     parser.add_argument("--page", required=True, help="the web build's folder")
     parser.add_argument("--program", required=True, help="the Linux build's involute")
     parser.add_argument("--keep", help="keep screenshots and pictures in this folder")
+    parser.add_argument("--only", help="run only the checks whose names hold one of these words, "
+                                       "comma-separated (the first roll always runs)")
     args = parser.parse_args()
     page_dir = os.path.abspath(args.page)
     program = os.path.abspath(args.program)
@@ -305,11 +386,24 @@ def main():
     work = args.keep or tempfile.mkdtemp(prefix="involute-web-")
     os.makedirs(work, exist_ok=True)
 
-    # The Linux build's pictures of the same scenes.
-    pictures = {}
-    for name, options in {"default": [], "pen": ["-P", "1"]}.items():
+    # The Linux build's pictures of the same scenes; those with text also drawn with plain
+    # text, to tell where text is.
+    scenes = {"default": [], "pen": ["-P", "1"], "long": ["-L", "20"], "aids": ["--axes", "--explain"],
+              "kept": ["--keep-traces", "-P", "0", "-P", "1"]}
+    pictures, plain_text = {}, {}
+    fonts = os.path.join(work, "plain-text-fonts.conf")
+    with open(fonts, "w") as f:
+        f.write(PLAIN_TEXT_FONTS)
+    for name, options in scenes.items():
         pictures[name] = os.path.join(work, f"linux-{name}.png")
         subprocess.run([program, *options, "--png", pictures[name]], check=True)
+        if name in ("aids", "kept"):
+            plain_text[name] = os.path.join(work, f"linux-{name}-plain-text.png")
+            subprocess.run([program, *options, "--png", plain_text[name]], check=True,
+                           env={**os.environ, "FONTCONFIG_FILE": fonts})
+    # And its files of the default roll.
+    files = {kind: os.path.join(work, f"linux-default.{kind}") for kind in ("svg", "csv", "gif")}
+    subprocess.run([program, "--svg", files["svg"], "--csv", files["csv"], "--gif", files["gif"]], check=True)
 
     wasm = os.path.join(page_dir, "involute.wasm")
     raw = os.path.getsize(wasm)
@@ -345,14 +439,22 @@ def main():
         tools.call("Page.enable")
         tools.call("Runtime.enable")
         page = Page(tools, base)
+        downloads = os.path.join(work, "downloads")
+        os.makedirs(downloads, exist_ok=True)
 
         def step(what, action):
             nonlocal failures
+            if args.only and what != "default roll" and not any(w in what for w in args.only.split(",")):
+                return
             try:
                 action()
             except Failed as e:
                 failures += 1
                 print("FAIL", what + ":", e)
+                # What the page said meanwhile, for finding out why.
+                print("     the page says:", repr(tools.evaluate("document.getElementById('line').textContent")))
+                for line in tools.console()[-5:]:
+                    print("     console:", line[:300])
 
         def default_roll():
             page.open()
@@ -376,8 +478,6 @@ def main():
 
         def save_picture():
             # The roll's picture is still on the plane: Ctrl+S there offers it as a download.
-            downloads = os.path.join(work, "downloads")
-            os.makedirs(downloads, exist_ok=True)
             tools.call("Page.setDownloadBehavior", behavior="allow", downloadPath=downloads)
             page.click(PLANE_AT, (540, 540))
             for kind in ("keyDown", "keyUp"):
@@ -392,6 +492,183 @@ def main():
             check(find_picture(finder, saved, pictures["default"]) == "found at 0,0"
                   and decode_png(open(saved, "rb").read())[:2] == (550, 550),
                   "the downloaded picture is the Linux build's, pixel for pixel")
+
+        def downloaded(name, timeout=60):
+            """The bytes of a file the page offered, once the browser has it whole; None if
+            it never came."""
+            path = os.path.join(downloads, name)
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline and not os.path.exists(path):
+                time.sleep(0.2)
+            if not os.path.exists(path):
+                return None
+            time.sleep(0.5)   # written whole
+            with open(path, "rb") as f:
+                data = f.read()
+            os.remove(path)
+            return data
+
+        def same_bytes(data, reference):
+            """Whether the bytes are the reference file's, and where they part if not."""
+            with open(reference, "rb") as f:
+                expected = f.read()
+            if data == expected:
+                return True, f"{len(data)} bytes"
+            at = next((i for i, (a, b) in enumerate(zip(data, expected)) if a != b), min(len(data), len(expected)))
+            return False, (f"{len(data)} bytes against {len(expected)}, the first difference at byte {at}: "
+                           f"{data[max(0, at - 40):at + 40]!r} against {expected[max(0, at - 40):at + 40]!r}")
+
+        def menu_downloads():
+            # The default roll is still on the plane: its drawing and its path, from the menu.
+            tools.call("Page.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+            for what, downs, name in (("Export drawing as SVG…", MENU_SVG, "involute.svg"),
+                                      ("Export pen path as CSV…", MENU_CSV, "involute.csv")):
+                page.menu_item(downs)
+                data = downloaded(name)
+                check(data is not None, f"\"{what}\" offers {name} as a download")
+                same, detail = same_bytes(data, files[name[-3:]])
+                check(same, f"{name} is the Linux build's --{name[-3:]}, byte for byte ({detail})")
+            # The GIF rolls the scene again, as "Setting" and "Start" would, and records it.
+            began = time.monotonic()
+            page.menu_item(MENU_GIF)
+            data = downloaded("involute.gif", timeout=120)
+            check(data is not None, f"\"Export roll as GIF…\" offers involute.gif as a download "
+                                    f"({time.monotonic() - began:.1f} s after the item was chosen)")
+            same, detail = same_bytes(data, files["gif"])
+            check(same, f"involute.gif is the Linux build's --gif, byte for byte ({detail})")
+            found = wait_for_picture(page, finder, pictures["default"], work, "after-gif.png", timeout=20)
+            check(found == f"found at {PLANE_AT[0]},{PLANE_AT[1]}", "after the GIF the plane shows the rolled figure")
+
+        def copy_picture():
+            # The browser lets a page write to the clipboard, and read it back, only when
+            # granted; headless it also needs the page to count as focused.
+            tools.call("Browser.grantPermissions", origin=base,
+                       permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+            tools.call("Emulation.setFocusEmulationEnabled", enabled=True)
+            page.plane_keys()
+            page.key("c", modifiers=2)
+            png = None
+            deadline = time.monotonic() + 10
+            while png is None and time.monotonic() < deadline:
+                time.sleep(0.5)
+                png = tools.evaluate("""(async () => {
+                    for (const item of await navigator.clipboard.read())
+                        if (item.types.includes('image/png')) {
+                            const bytes = new Uint8Array(await (await item.getType('image/png')).arrayBuffer());
+                            let text = '';
+                            for (const b of bytes) text += String.fromCharCode(b);
+                            return btoa(text);
+                        }
+                    return null;
+                })()""")
+            check(png is not None, "Ctrl+C on the plane puts a PNG on the browser's clipboard")
+            copied = decode_png(base64.b64decode(png))
+            with open(pictures["default"], "rb") as f:
+                expected = decode_png(f.read())
+            check(copied == expected, "the copied picture is the Linux build's, pixel for pixel")
+
+        def full_screen():
+            before = page.canvas()
+            page.plane_keys("f11")
+            # The browser resizes the page a moment later; the canvas is measured once it holds still.
+            during, held = None, 0
+            for _ in range(50):
+                time.sleep(0.2)
+                now = page.canvas()
+                held = held + 1 if now == during else 0
+                during = now
+                if held == 5:
+                    break
+            element = tools.evaluate("document.fullscreenElement && document.fullscreenElement.tagName")
+            print(f"full screen: fullscreenElement {element}, canvas {before} then {during}")
+            check(element == "HTML", "F11 on the plane puts the page in the browser's full screen")
+            # The plane fills the canvas, its picture the figure drawn at the canvas's height.
+            side = int(min(during[2], during[3]))
+            large = os.path.join(work, f"linux-default-{side}.png")
+            subprocess.run([program, "--size", str(side), "--png", large], check=True)
+            found = wait_for_picture(page, finder, large, work, "full-screen.png", timeout=20)
+            check(found is not None, f"the plane fills it, showing the Linux build's --size {side} picture ({found})")
+            # The plane is still the active window, wherever it now stands.
+            page.key("f11")
+            left = False
+            for _ in range(25):
+                time.sleep(0.2)
+                left = tools.evaluate("document.fullscreenElement") is None
+                if left:
+                    break
+            check(left, "F11 again leaves it")
+            found = wait_for_picture(page, finder, pictures["default"], work, "left-full-screen.png", timeout=20)
+            check(found == f"found at {PLANE_AT[0]},{PLANE_AT[1]}", "and the plane is back in its place at 550 × 550")
+
+        def pause_and_step():
+            page.open("?L=20")
+            page.wait_for_windows()
+            page.click(PANEL_AT, SETTING)
+            time.sleep(0.5)
+            page.click(PANEL_AT, START)
+            time.sleep(1.5)
+            shot = lambda: page.screenshot((*PLANE_AT, PICTURE, PICTURE))
+            first = shot()
+            time.sleep(0.5)
+            check(shot() != first, "the roll with L = 20 is under way")
+            # The focus is on "Start": Space pauses the roll there, whichever window has it.
+            page.key("space")
+            time.sleep(0.5)
+            paused = shot()
+            time.sleep(2)
+            check(shot() == paused, "Space pauses it: the plane stays as it is for 2 s")
+            page.plane_keys("right")
+            time.sleep(0.5)
+            stepped = shot()
+            check(stepped != paused, "Right on the plane takes a step of the paused roll")
+            time.sleep(1)
+            check(shot() == stepped, "and the roll stays paused after it")
+            page.key("space")
+            found = wait_for_picture(page, finder, pictures["long"], work, "long-roll.png")
+            check(found == f"found at {PLANE_AT[0]},{PLANE_AT[1]}",
+                  "Space again resumes it, and it ends on the Linux build's picture for L = 20")
+
+        def like_linux(name, what, timeout=90):
+            """Waits for the plane to show the Linux build's picture of the scene, away from
+            its text; then tells how far the text agrees."""
+            with open(pictures[name], "rb") as f:
+                expected = decode_png(f.read())[2]
+            with open(plain_text[name], "rb") as f:
+                text = grown(differing(expected, decode_png(f.read())[2]), 2, PICTURE, PICTURE)
+            deadline = time.monotonic() + timeout
+            while True:
+                shown = page.plane()
+                away = differing(shown, expected, text)
+                if not away or time.monotonic() > deadline:
+                    break
+                time.sleep(0.5)
+            check(not away, f"{what}: the plane shows the Linux build's picture away from its text "
+                            f"({len(away)} pixels differ there, {bounds(away)})")
+            near = differing(shown, expected)
+            print(f"     and {len(near)} of the {len(text)} pixels at its text differ"
+                  + (f" ({bounds(near)}): the browser's fonts are Qt's own" if near else ": none"))
+
+        def aids():
+            page.open()
+            page.wait_for_windows()
+            page.click(PANEL_AT, SETTING)
+            page.plane_keys("g", "m")
+            page.click(PANEL_AT, START)
+            like_linux("aids", "G and M, then a roll")
+
+        def kept_trace():
+            page.open()
+            page.wait_for_windows()
+            page.click(PANEL_AT, SETTING)
+            page.click(PANEL_AT, START)
+            wait_for_picture(page, finder, pictures["default"], work, "before-kept.png")
+            page.plane_keys("k")
+            page.click(PANEL_AT, FIELD_P)
+            page.key("a", modifiers=2)
+            page.key("1")
+            page.click(PANEL_AT, SETTING)
+            page.click(PANEL_AT, START)
+            like_linux("kept", "K, then P = 1 set up and rolled beside the first trace")
 
         def fault_box():
             page.open("?R=0")
@@ -430,6 +707,12 @@ def main():
 
         step("default roll", default_roll)
         step("save picture", save_picture)
+        step("menu downloads", menu_downloads)
+        step("copy picture", copy_picture)
+        step("full screen", full_screen)
+        step("pause and step", pause_and_step)
+        step("aids", aids)
+        step("kept trace", kept_trace)
         step("fault box", fault_box)
         step("scene in the address", address)
         step("exit", exit_says_so)

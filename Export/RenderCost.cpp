@@ -62,22 +62,26 @@ int LargestSideThatFits(TRenderWork work)
 double LargestLThatFits(TRenderWork work)
 {
     const QList<TRenderScene> asked = work.scenes;
-    const auto fits = [&](double L) {
+    // Whole hundredths, as a user would type them: n / 100.0 is the double a field reads from
+    // the text, so the L told is the L counted. The cost grows with L, in steps.
+    const auto fits = [&](double hundredths) {
         for (qsizetype i = 0; i < asked.size(); ++i)
-            work.scenes[i].L = std::min(std::abs(asked[i].L), L);
+            work.scenes[i].L = std::min(std::abs(asked[i].L), hundredths / 100.0);
         return RenderSeconds(work) <= MostRenderSeconds;
     };
-    // Whole hundredths, as a user would type them: the cost grows with L.
-    double low = 0, high = 0.01;
+    double low = 0, high = 1;
     if (!fits(low))
         return 0;
-    while (fits(high) && high < 1e12)
+    while (fits(high) && high < 1e14)
         high *= 2;
-    while (high - low > 0.01) {
-        const double middle = std::floor((low + high) / 2 * 100) / 100;
-        if (middle <= low)
-            break;
+    while (high - low > 1) {
+        const double middle = std::floor((low + high) / 2);
         (fits(middle) ? low : high) = middle;
     }
-    return low;
+    return low / 100.0;
+}
+
+QString RenderMinutes(double seconds)
+{
+    return seconds < 6e7 ? QString::number(std::ceil(seconds / 60), 'f', 0) : QString::number(seconds / 60, 'g', 3);
 }

@@ -4,6 +4,7 @@
 // its frames draws: a command that would run for hours is refused at once.
 
 #include <QList>
+#include <QString>
 
 // One scene of a rendering, whose values set the lines each frame draws and erases.
 struct TRenderScene
@@ -38,3 +39,6 @@ constexpr double MostRenderSeconds = 600;
 // MostRenderSeconds; 0 where none does.
 int LargestSideThatFits(TRenderWork work);
 double LargestLThatFits(TRenderWork work);
+
+// Seconds as the whole minutes a refusal tells, rounded up; beyond any sense, three figures.
+QString RenderMinutes(double seconds);
