@@ -119,6 +119,10 @@ public:
     QAction *AddMenuToggle(const QString &text, const QKeySequence &key, std::function<void(bool on)> handler,
                            QAction *before = nullptr);
     void AddMenuSeparator(QAction *before = nullptr);
+    // Where a menu's own loop cannot hold a roll's waits (the browser's, whose waits are
+    // suspensions that cannot nest), each item's handler runs from the application's loop
+    // once the item has been chosen and its menu closed, rather than within it.
+    bool QueueMenuHandlers = false;
 
     // Drawing over the picture, wherever and at whatever size it is shown, and never into the
     // bitmap (teaching aids, say): the overlay is called after the picture is painted, with

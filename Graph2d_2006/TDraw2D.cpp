@@ -74,7 +74,12 @@ QAction *TDraw2D::AddMenuAction(const QString &text, const QKeySequence &key, st
 {
     auto *action = new QAction(text, this);
     action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] { RunGuarded(handler); });
+    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
+        if (QueueMenuHandlers)
+            QMetaObject::invokeMethod(this, [this, handler] { RunGuarded(handler); }, Qt::QueuedConnection);
+        else
+            RunGuarded(handler);
+    });
     insertAction(before, action);
     return action;
 }

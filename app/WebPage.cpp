@@ -82,6 +82,9 @@ void FitToPage(TControl_Panel &panel, bool roll)
     }
 
     panel.WaitForEvents = WaitInPage;
+    // "Setting", "Start" and the rest chosen from the plane's menu: run once it has closed,
+    // as a roll started within the menu's loop could not wait.
+    Draw2D->QueueMenuHandlers = true;
     // A roll's wait is suspended by asyncify, and a second one cannot be suspended on top of it.
     panel.MostRollsAtOnce = 1;
     panel.RefusedRoll = QStringLiteral("A roll is already running; in the browser a new one "

@@ -47,6 +47,9 @@ FIELD_P = (31 + 56 // 2, 299 + 21 // 2)
 # The plane's menu, from its head: Copy picture, Save picture…, Save picture at 550 × 550…,
 # Export drawing as SVG…, Export pen path as CSV…, Export roll as GIF….
 MENU_SVG, MENU_CSV, MENU_GIF = 4, 5, 6
+# Then, past a separator, "Setting" and "Start" (the roll's other items are disabled between
+# rolls, and the keys pass over them).
+MENU_SETTING, MENU_START = 7, 8
 
 # Keys as DevTools types them: (key, code, Windows key code, text).
 KEYS = {"space": (" ", "Space", 32, " "), "right": ("ArrowRight", "ArrowRight", 39, None),
@@ -694,6 +697,20 @@ def main():
             found = wait_for_picture(page, finder, pictures["pen"], work, "address-roll.png")
             check(found is not None, "?P=1&roll rolls by itself and shows the Linux build's picture for P = 1")
 
+        def start_from_menu():
+            # The page of the address still shows P = 1 rolled: P = 0 set in the panel, then
+            # "Setting" and "Start" chosen from the plane's menu roll the default scene.
+            page.click(PANEL_AT, FIELD_P)
+            page.key("a", modifiers=2)
+            page.key("0")
+            page.menu_item(MENU_SETTING)
+            time.sleep(0.5)
+            page.menu_item(MENU_START)
+            found = wait_for_picture(page, finder, pictures["default"], work, "menu-start.png")
+            check(found is not None, "\"Setting\" and \"Start\" from the plane's menu roll the scene to the Linux picture")
+            crashed = [l for l in tools.console() if "RuntimeError" in l or "Aborted" in l]
+            check(not crashed, f"and the page goes on ({crashed[:1]!r})")
+
         def exit_says_so():
             page.click(PANEL_AT, EXIT)
             # The program ends at its next turn of the event loop, later on a busy machine.
@@ -715,6 +732,7 @@ def main():
         step("kept trace", kept_trace)
         step("fault box", fault_box)
         step("scene in the address", address)
+        step("start from the menu", start_from_menu)
         step("exit", exit_says_so)
     finally:
         browser.terminate()
