@@ -120,8 +120,9 @@ public:
                            QAction *before = nullptr);
     void AddMenuSeparator(QAction *before = nullptr);
     // Where a menu's own loop cannot hold a roll's waits (the browser's, whose waits are
-    // suspensions that cannot nest), each item's handler runs from the application's loop
-    // once the item has been chosen and its menu closed, rather than within it.
+    // suspensions that cannot nest), an item chosen from the menu has its handler run from
+    // the application's loop once the menu has closed, rather than within it. Its key runs
+    // it at once, as everywhere.
     bool QueueMenuHandlers = false;
 
     // Drawing over the picture, wherever and at whatever size it is shown, and never into the
@@ -161,6 +162,7 @@ signals:
     void PictureMoved();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -189,6 +191,7 @@ private:
     TPenMode Mode = TPenMode::Copy;
     int Width = 1;
     bool KeepingChanges = false;
+    bool InMenu = false;   // the context menu is open, and what is chosen comes from it
     std::vector<QRect> Changes;   // since TakeChanges was last called
     TShownPicture Shown;   // what the plane holds, and the picture at the size shown
     int PictureSide = 0;   // the picture's side asked for, or 0 to follow the window

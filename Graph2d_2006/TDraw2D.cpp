@@ -75,7 +75,7 @@ QAction *TDraw2D::AddMenuAction(const QString &text, const QKeySequence &key, st
     auto *action = new QAction(text, this);
     action->setShortcut(key);
     connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
-        if (QueueMenuHandlers)
+        if (QueueMenuHandlers && InMenu)
             QMetaObject::invokeMethod(this, [this, handler] { RunGuarded(handler); }, Qt::QueuedConnection);
         else
             RunGuarded(handler);
@@ -379,6 +379,19 @@ QRect TDraw2D::MarkArea(QRect area)
         NoteChange(area);
     }
     return area;
+}
+
+bool TDraw2D::event(QEvent *event)
+{
+    // The context menu runs its own loop within this call: what is chosen there is chosen
+    // from the menu.
+    if (event->type() != QEvent::ContextMenu)
+        return QWidget::event(event);
+    const bool was = InMenu;
+    InMenu = true;
+    const bool done = QWidget::event(event);
+    InMenu = was;
+    return done;
 }
 
 void TDraw2D::closeEvent(QCloseEvent *event)

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -463,6 +464,55 @@ private slots:
         QVERIFY(startOffWhileRolling);
         QVERIFY(panel->StartAction->isEnabled());
         QCOMPARE(Draw2D->Bitmap(), uninterrupted);
+        QVERIFY(reports.isEmpty());
+    }
+
+    // Where menus cannot hold a roll's waits (the browser), an item chosen from the menu runs
+    // once the menu's loop is over; its key, and everything elsewhere, runs it at once.
+    void menuItemsQueuedWhereAsked_data()
+    {
+        QTest::addColumn<bool>("queue");
+        QTest::newRow("as on the desktop") << false;
+        QTest::newRow("as in the browser") << true;
+    }
+
+    void menuItemsQueuedWhereAsked()
+    {
+        QFETCH(bool, queue);
+        Draw2D->QueueMenuHandlers = queue;
+        const auto restore = qScopeGuard([] { Draw2D->QueueMenuHandlers = false; });
+        bool menuOver = false, ran = false, ranAfterMenu = false;
+        const QMetaObject::Connection setUp = connect(panel, &TControl_Panel::SceneSetUp, this, [&] {
+            ran = true;
+            ranAfterMenu = menuOver;
+        });
+        const auto disconnectSetUp = qScopeGuard([&] { disconnect(setUp); });
+
+        // "Setting" chosen by keys in the open menu.
+        bool chosen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (int i = 0; i < 20 && menu->activeAction() != panel->SettingAction; ++i)
+                QTest::keyClick(menu, Qt::Key_Down);
+            chosen = menu->activeAction() == panel->SettingAction;
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(100, 100), Draw2D->mapToGlobal(QPoint(100, 100)));
+        QCoreApplication::sendEvent(Draw2D, &event);
+        menuOver = true;
+        QVERIFY(chosen);
+        QCOMPARE(ran, !queue);
+        QTRY_VERIFY(ran);
+        QCOMPARE(ranAfterMenu, queue);
+
+        // Its key runs it at once either way.
+        ran = false;
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        QTest::keyClick(Draw2D, Qt::Key_S);
+        QVERIFY(ran);
         QVERIFY(reports.isEmpty());
     }
 

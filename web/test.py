@@ -56,7 +56,7 @@ KEYS = {"space": (" ", "Space", 32, " "), "right": ("ArrowRight", "ArrowRight", 
         "down": ("ArrowDown", "ArrowDown", 40, None), "enter": ("Enter", "Enter", 13, "\r"),
         "f11": ("F11", "F11", 122, None), "g": ("g", "KeyG", 71, "g"), "m": ("m", "KeyM", 77, "m"),
         "k": ("k", "KeyK", 75, "k"), "c": ("c", "KeyC", 67, "c"), "s": ("s", "KeyS", 83, "s"),
-        "a": ("a", "KeyA", 65, "a"), "1": ("1", "Digit1", 49, "1"), "backspace": ("Backspace", "Backspace", 8, None)}
+        "a": ("a", "KeyA", 65, "a"), "0": ("0", "Digit0", 48, "0"), "1": ("1", "Digit1", 49, "1"), "backspace": ("Backspace", "Backspace", 8, None)}
 
 # Fontconfig told to draw text without smoothing and hinted in full: the Linux build's
 # pictures drawn so differ from its usual ones exactly where text is, which is where the
