@@ -302,6 +302,9 @@ class Page:
     def plane_keys(self, *names):
         """Keys typed on the plane, once a click has made it the active window."""
         self.click(PLANE_AT, (PICTURE - 10, PICTURE - 10))
+        # The click makes the plane the active window at the page's next turn, later on a
+        # busy machine; a key before that goes to the panel.
+        time.sleep(0.5)
         for name in names:
             self.key(name)
 
