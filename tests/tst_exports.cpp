@@ -216,21 +216,28 @@ std::vector<std::uint8_t> GiflibCoded(const std::vector<std::uint8_t> &indices, 
     return std::vector<std::uint8_t>(file.begin() + std::ptrdiff_t(start), file.begin() + std::ptrdiff_t(at) + 1);
 }
 
+// giflib reading a GIF held in memory, from reading's place on.
+struct TGifReading { const QByteArray *bytes; int at; };
+GifFileType *OpenGif(TGifReading &reading, int *code)
+{
+    return DGifOpen(&reading, [](GifFileType *g, GifByteType *to, int n) {
+        auto *r = static_cast<TGifReading *>(g->UserData);
+        n = std::min(n, int(r->bytes->size()) - r->at);
+        std::memcpy(to, r->bytes->constData() + r->at, std::size_t(n));
+        r->at += n;
+        return n;
+    }, code);
+}
+
 // A GIF's pictures as giflib decodes them, each image block drawn over the picture before
 // where it is not transparent: told each picture, its delay, the block's rectangle and the
 // bounds of the pixels it changed. Returns giflib's fault, or empty.
 using TGifPicture = std::function<void(const QImage &picture, int delay, QRect block, QRect changed)>;
 QString GiflibDecoded(const QByteArray &bytes, const TGifPicture &told)
 {
-    struct TReading { const QByteArray *bytes; int at; } reading{&bytes, 0};
+    TGifReading reading{&bytes, 0};
     int code = 0;
-    GifFileType *gif = DGifOpen(&reading, [](GifFileType *g, GifByteType *to, int n) {
-        auto *r = static_cast<TReading *>(g->UserData);
-        n = std::min(n, int(r->bytes->size()) - r->at);
-        std::memcpy(to, r->bytes->constData() + r->at, std::size_t(n));
-        r->at += n;
-        return n;
-    }, &code);
+    GifFileType *gif = OpenGif(reading, &code);
     if (!gif || DGifSlurp(gif) != GIF_OK) {
         const QString fault = QString::fromLatin1(GifErrorString(gif ? gif->Error : code));
         if (gif)
@@ -269,15 +276,9 @@ QString GiflibDecoded(const QByteArray &bytes, const TGifPicture &told)
 // transparent index of its first picture.
 QList<QRgb> GifPalette(const QByteArray &bytes)
 {
-    struct TReading { const QByteArray *bytes; int at; } reading{&bytes, 0};
+    TGifReading reading{&bytes, 0};
     int code = 0;
-    GifFileType *gif = DGifOpen(&reading, [](GifFileType *g, GifByteType *to, int n) {
-        auto *r = static_cast<TReading *>(g->UserData);
-        n = std::min(n, int(r->bytes->size()) - r->at);
-        std::memcpy(to, r->bytes->constData() + r->at, std::size_t(n));
-        r->at += n;
-        return n;
-    }, &code);
+    GifFileType *gif = OpenGif(reading, &code);
     QList<QRgb> colours;
     if (!gif)
         return colours;
