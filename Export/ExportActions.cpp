@@ -70,13 +70,9 @@ void AttachExports(TControl_Panel &panel, TTeachingAids *aids)
     add("Save picture at 550 \u00d7 550\u2026", QKeySequence(), [] { SaveBitmapAs(); });
     add("Export drawing as SVG\u2026", QKeySequence(), [aids] { ExportSvgAs(aids); });
     add("Export pen path as CSV\u2026", QKeySequence(), [aids] { ExportCsvAs(aids); });
-    // Queued, so that the roll runs in the application's own loop once the menu has closed: in
-    // the browser the menu's loop is suspended while it is open, and a roll's waits, suspended
-    // too, cannot be nested in a handler called meanwhile.
-    QAction *const gif = Draw2D->AddMenuAction(QStringLiteral("Export roll as GIF\u2026"), QKeySequence(), [&panel, aids] {
-        QMetaObject::invokeMethod(Draw2D, [&panel, aids] { Guarded([&] { ExportRollGifAs(panel, aids); }); },
-                                  Qt::QueuedConnection);
-    }, first);
+    // In the browser the plane runs it once the menu has closed, as it does "Start".
+    QAction *const gif = Draw2D->AddMenuAction(QStringLiteral("Export roll as GIF\u2026"), QKeySequence(),
+                                               [&panel, aids] { ExportRollGifAs(panel, aids); }, first);
     // The recording is a roll of its own: not while another runs or waits paused.
     QObject::connect(&panel, &TControl_Panel::RollsChanged, gif, [&panel, gif] { gif->setEnabled(panel.RollsRunning == 0); });
     Draw2D->AddMenuSeparator(first);
