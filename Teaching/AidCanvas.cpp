@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 QPen Stroke(const QColor &colour, double width)
@@ -45,7 +47,26 @@ void TPainterCanvas::Line(QPointF from, QPointF to, const QColor &colour, double
 void TPainterCanvas::Polyline(const QPolygonF &points, const QColor &colour, double width)
 {
     Painter.setPen(Stroke(colour, width));
-    Painter.drawPolyline(points);
+    // A long polyline of which a repaint shows a little, as the highlighted arc about its
+    // moving end: only the runs of segments that come near what is shown are stroked, one
+    // segment more each side so that every join shown is made as in the whole line. A pixel's
+    // coverage comes from the edges about it, so what shows is the same.
+    const double reach = width + 2;
+    const auto near = [&](qsizetype i) {
+        const QRectF around = QRectF(points[i], points[i + 1]).normalized().adjusted(-reach, -reach, reach, reach);
+        return Showing.intersects(around.toAlignedRect());
+    };
+    const qsizetype segments = points.size() - 1;
+    for (qsizetype i = 0; i < segments; ++i) {
+        if (!near(i))
+            continue;
+        qsizetype end = i + 1;
+        while (end < segments && near(end))
+            ++end;
+        const qsizetype from = std::max<qsizetype>(0, i - 1), to = std::min(segments, end + 1);
+        Painter.drawPolyline(points.constData() + from, int(to - from + 1));
+        i = end;
+    }
 }
 
 void TPainterCanvas::Circle(QPointF centre, double radius, const QColor &colour, double width)
@@ -56,6 +77,16 @@ void TPainterCanvas::Circle(QPointF centre, double radius, const QColor &colour,
 
 void TPainterCanvas::Box(const QRectF &box, double corner, const QColor &fill, const QColor &frame, double frameWidth)
 {
+    // Where a repaint shows only the inside, clear of the frame and the rounded corners (the
+    // readout's numbers changing), the box is its fill alone: every pixel there is covered
+    // whole.
+    const QRect inBox = (Showing & box.toAlignedRect()).boundingRect();
+    const double edge = frameWidth / 2 + 1, round = corner + 1;
+    if (!inBox.isEmpty() && (box.adjusted(edge, round, -edge, -round).contains(QRectF(inBox))
+                             || box.adjusted(round, edge, -round, -edge).contains(QRectF(inBox)))) {
+        Painter.fillRect(inBox, fill);
+        return;
+    }
     Painter.setPen(frameWidth > 0 ? QPen(frame, frameWidth) : QPen(Qt::NoPen));
     Painter.setBrush(fill);
     Painter.drawRoundedRect(box, corner, corner);

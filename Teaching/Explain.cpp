@@ -25,7 +25,9 @@ bool Explainable(const TAidView &view)
 QFont ReadoutFont(const TAidView &view)
 {
     QFont font;
-    font.setStyleHint(QFont::SansSerif);
+    // Digits, Latin letters, φ and a few signs need no shaping, and a frame's readout
+    // is laid out and drawn anew at every frame.
+    font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
     font.setPixelSize(std::max(1, int(std::lround(AidStyle::ReadoutFont * view.Scale()))));
     return font;
 }

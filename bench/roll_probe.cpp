@@ -4,7 +4,9 @@
 // at each side asked for (a window that size shows the picture drawn at that size).
 // With --aids every roll is made twice, side by side: the teaching aids off, then all on
 // (axes, the rolling explained, traces kept), and the ratio of their costs is reported.
-// Usage: roll_probe [--sides S,S...] [--aids] [SLIDER...]   (default: --sides 550, sliders 1 10)
+// A roll's CPU scatters by a good part of itself on a shared machine: --rounds N makes every
+// pair N times, alternating, and reports the median ratio of each side.
+// Usage: roll_probe [--sides S,S...] [--aids] [--rounds N] [SLIDER...]   (default: --sides 550, sliders 1 10)
 
 #include "AidsOnPlane.h"
 #include "ControlPanel.h"
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <ctime>
 #include <vector>
 
@@ -69,9 +72,14 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Involute"));
     std::vector<int> positions, sides;
     bool withAids = false;
+    int rounds = 1;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--aids") {
             withAids = true;
+            continue;
+        }
+        if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
             continue;
         }
         if (QByteArray(argv[i]) == "--sides" && i + 1 < argc) {
@@ -96,12 +104,14 @@ int main(int argc, char *argv[])
     Draw2D->Image1->installEventFilter(&paintClock);
     struct TRun { int side, position; bool aids; };
     std::vector<TRun> runs;
-    for (int side : sides)
-        for (int position : positions)
-            for (bool on : {false, true})
-                if (!on || aids)
-                    runs.push_back({side, position, on});
+    for (int round = 0; round < rounds; ++round)
+        for (int side : sides)
+            for (int position : positions)
+                for (bool on : {false, true})
+                    if (!on || aids)
+                        runs.push_back({side, position, on});
     double offPerFrame = 0;
+    std::map<std::pair<int, int>, std::vector<double>> ratios;   // by side and slider
     for (auto [side, position, on] : runs) {
         if (aids) {
             aids->AxesAction->setChecked(on);
@@ -167,11 +177,26 @@ int main(int argc, char *argv[])
         if (aids && !on)
             offPerFrame = perFrame;
         if (aids && on && offPerFrame > 0)
+            ratios[{side, position}].push_back(perFrame / offPerFrame);
+        if (aids && on && offPerFrame > 0 && rounds == 1)
             allOk &= Report("  aids on / aids off, same size", perFrame / offPerFrame, "", "<= 1.5", perFrame / offPerFrame <= 1.5);
         allOk &= Report("mean interval between frames", mean, "ms", "nominal +-1 %", std::abs(mean - nominal) <= 0.01 * nominal);
         allOk &= Report("99th percentile deviation from nominal", p99, "ms", "<= 3 ms", p99 <= 3);
         allOk &= Report("roll from first tick to last frame", afterFirstTick, "ms", "(reported)", true);
         Report("  against the nominal of its tick intervals", double(intervals.size()) * nominal, "ms", "(reference)", true);
+    }
+
+    if (rounds > 1 && !ratios.empty()) {
+        std::printf("\naids on / aids off over %d rounds\n", rounds);
+        for (auto &[key, values] : ratios) {
+            std::sort(values.begin(), values.end());
+            const double median = values.size() % 2 ? values[values.size() / 2]
+                                                    : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+            char what[80];
+            std::snprintf(what, sizeof what, "plane %d, slider %d: median (%.2f to %.2f)", key.first, key.second,
+                          values.front(), values.back());
+            allOk &= Report(what, median, "", "<= 1.5", median <= 1.5);
+        }
     }
 
     // The figure the last roll left, drawn afresh at each side, as a resize or F11 makes it:
