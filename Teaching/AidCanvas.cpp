@@ -1,8 +1,13 @@
 #include "AidCanvas.h"
 
 #include <QPainter>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,16 +51,23 @@ void TPainterCanvas::Line(QPointF from, QPointF to, const QColor &colour, double
 
 void TPainterCanvas::Polyline(const QPolygonF &points, const QColor &colour, double width)
 {
-    Painter.setPen(Stroke(colour, width));
+    // Joined mitred, which at the few degrees an arc's chords turn by is the round join to a
+    // thousandth of a pixel, and strokes in a fraction of its time.
+    QPen pen = Stroke(colour, width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    Painter.setPen(pen);
     // A long polyline of which a repaint shows a little, as the highlighted arc about its
     // moving end: only the runs of segments that come near what is shown are stroked, one
     // segment more each side so that every join shown is made as in the whole line. A pixel's
-    // coverage comes from the edges about it, so what shows is the same.
+    // coverage comes from the edges about it, so what shows is the same. The runs go in one
+    // path, filled once, as the whole line is: where they overlap (an arc's two ends when it
+    // has come full circle) they are covered once, not twice.
     const double reach = width + 2;
     const auto near = [&](qsizetype i) {
         const QRectF around = QRectF(points[i], points[i + 1]).normalized().adjusted(-reach, -reach, reach, reach);
         return Showing.intersects(around.toAlignedRect());
     };
+    std::vector<std::pair<qsizetype, qsizetype>> runs;   // first and last point of each
     const qsizetype segments = points.size() - 1;
     for (qsizetype i = 0; i < segments; ++i) {
         if (!near(i))
@@ -63,16 +75,42 @@ void TPainterCanvas::Polyline(const QPolygonF &points, const QColor &colour, dou
         qsizetype end = i + 1;
         while (end < segments && near(end))
             ++end;
-        const qsizetype from = std::max<qsizetype>(0, i - 1), to = std::min(segments, end + 1);
-        Painter.drawPolyline(points.constData() + from, int(to - from + 1));
+        runs.emplace_back(std::max<qsizetype>(0, i - 1), std::min(segments, end + 1));
         i = end;
     }
+    if (runs.empty())
+        return;
+    // A line that ends where it began (as the stroker tells) is stroked closed, joined there:
+    // its runs through that point are one.
+    const bool closed = qFuzzyCompare(points.first().x(), points.last().x())
+        && qFuzzyCompare(points.first().y(), points.last().y());
+    QPainterPath path;
+    if (runs.size() > 1 && runs.front().first == 0 && runs.back().second == segments && closed) {
+        path.moveTo(points[runs.back().first]);
+        for (qsizetype k = runs.back().first + 1; k <= segments; ++k)
+            path.lineTo(points[k]);
+        for (qsizetype k = 1; k <= runs.front().second; ++k)
+            path.lineTo(points[k]);
+        runs.pop_back();
+        runs.erase(runs.begin());
+    }
+    for (const auto &[from, to] : runs) {
+        path.moveTo(points[from]);
+        for (qsizetype k = from + 1; k <= to; ++k)
+            path.lineTo(points[k]);
+    }
+    Painter.drawPath(path);
 }
 
 void TPainterCanvas::Circle(QPointF centre, double radius, const QColor &colour, double width)
 {
-    Painter.setPen(Stroke(colour, width));
-    Painter.drawEllipse(centre, radius, radius);
+    // The ring between two circles, filled: the same shape as the stroke, without the stroker.
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addEllipse(centre, radius + width / 2, radius + width / 2);
+    if (radius > width / 2)
+        ring.addEllipse(centre, radius - width / 2, radius - width / 2);
+    Painter.fillPath(ring, colour);
 }
 
 void TPainterCanvas::Box(const QRectF &box, double corner, const QColor &fill, const QColor &frame, double frameWidth)
@@ -95,7 +133,25 @@ void TPainterCanvas::Box(const QRectF &box, double corner, const QColor &fill, c
 
 void TPainterCanvas::Text(QPointF at, const QString &text, const QColor &colour, const QFont &font)
 {
-    Painter.setFont(font);
     Painter.setPen(colour);
-    Painter.drawText(at, text);
+    // The aids' texts are Latin, digits, φ and a few signs, all in the font itself: their
+    // glyphs go side by side at the font's advances, as laid-out text without shaping puts
+    // them, without laying out text at every paint. A character the font lacks takes the
+    // long way, to a font that has it.
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
+    if (glyphs.isEmpty() || glyphs.size() != text.size() || glyphs.contains(0u)) {
+        Painter.setFont(font);
+        Painter.drawText(at, text);
+        return;
+    }
+    QList<QPointF> positions = raw.advancesForGlyphIndexes(glyphs);
+    QPointF pen;
+    for (QPointF &p : positions)
+        pen += std::exchange(p, pen);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    Painter.drawGlyphRun(at, run);
 }

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -90,15 +91,22 @@ QPointF ContactPoint(const TAidScene &scene)
 
 QString RoundedNumber(double v, int decimals)
 {
-    QString text = QString::number(v, 'f', decimals);
-    if (text.startsWith(QLatin1Char('-'))) {
-        bool zero = true;
-        for (QChar c : text)
-            zero = zero && (c == QLatin1Char('-') || c == QLatin1Char('0') || c == QLatin1Char('.'));
-        text.remove(0, 1);
-        if (!zero)
-            text.prepend(QChar(0x2212));
+    // Written at every frame, three or four of them: to_chars rounds as exactly as
+    // QString::number and takes a fraction of its time.
+    char digits[400];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, decimals);
+    if (error != std::errc())
+        return QString::number(v, 'f', decimals);
+    const char *from = digits;
+    bool negative = false;
+    if (*from == '-') {
+        ++from;
+        // Never a minus zero: a minus only where something shown is not a nought.
+        negative = std::any_of(from, static_cast<const char *>(end), [](char c) { return c != '0' && c != '.'; });
     }
+    QString text = QString::fromLatin1(from, end - from);
+    if (negative)
+        text.prepend(QChar(0x2212));
     return text;
 }
 

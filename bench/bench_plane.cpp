@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -94,6 +95,7 @@ struct TScene
         if (!RollGoesOn()) {
             ClearFigure();
             SetUpScene();
+            SceneSetUpDone();
             StartRoll();
         }
     }
@@ -196,6 +198,36 @@ void FrameRepaintAids(benchmark::State &state)
     state.counters["x_changed"] = NsPerIteration(start, state) / ChangedRepaintNs;
 }
 BENCHMARK(FrameRepaintAids)->ArgsProduct({{1, 2, 3}, {550, 1100}})->ArgNames({"aids", "side"});
+
+// A frame as a roll makes it: drawn, painted while the roll waits for its tick, erased and
+// stepped on, with every aid on or all off, at 550, 1080 and 2160 (the window that size shows
+// the picture drawn at that size). The ratio is to the same frames with the aids off, run
+// just before.
+std::map<int, double> PlainFrameNs;   // by side
+void FrameAidsOnOff(benchmark::State &state)
+{
+    TScene scene;
+    const bool on = state.range(0) != 0;
+    const int side = int(state.range(1));
+    Draw2D->resize(side, side);
+    scene.aids->AxesAction->setChecked(on);
+    scene.aids->ExplainAction->setChecked(on);
+    QCoreApplication::processEvents();
+    const double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) {
+        TScene::Drawn();
+        QCoreApplication::processEvents();
+        TScene::Erased();
+    }
+    const double ns = (ProcessCpuSeconds() - cpu0) * 1e9 / double(state.iterations());
+    state.counters["cpu_us"] = ns / 1000;
+    if (!on)
+        PlainFrameNs[side] = ns;
+    else if (PlainFrameNs.count(side))
+        state.counters["x_aids_off"] = ns / PlainFrameNs[side];
+}
+BENCHMARK(FrameAidsOnOff)->ArgsProduct({{0, 1}, {550, 1080, 2160}})->ArgNames({"aids", "side"})
+    ->Iterations(1000);
 
 // The picture over the layer under the figure, as a repaint with the axes on does it for each
 // changed rectangle: the ns a pixel, for a 2160 picture mostly background.

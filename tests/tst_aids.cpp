@@ -4,6 +4,7 @@
 // puts their values and their numbers apart, traces kept side by side in their colours, the
 // aids never in the bitmap, and their keys, menu, files, command line and screen reader.
 
+#include "AidCanvas.h"
 #include "AidStyle.h"
 #include "CommandLine.h"
 #include "ControlPanel.h"
@@ -996,6 +997,84 @@ private slots:
         QCOMPARE(TickLabel(2.99999, 1e-5), QStringLiteral("2.99999"));
         QCOMPARE(TickLabel(0.015, 0.005), QStringLiteral("0.015"));
         QCOMPARE(RoundedNumber(-0.0001, 3), QStringLiteral("0.000"));
+    }
+
+    // A repaint of part of the plane draws only what shows there of the aids' shapes, and
+    // what it draws there is, pixel for pixel, what drawing them whole gives: along a long
+    // arc, about its two ends come full circle, at sharp turns, and for the readout's box.
+    void shapesDrawnInPart_data()
+    {
+        QTest::addColumn<QPolygonF>("line");
+        QTest::addColumn<QRegion>("shown");
+        QPolygonF arc, circle, zigzag;
+        for (int i = 0; i <= 90; ++i)
+            arc << QPointF(100 + 70 * std::cos(i * 0.05), 100 + 70 * std::sin(i * 0.05));
+        // Its last point its first, as the rolled arc once the segment has gone round.
+        for (int i = 0; i < 64; ++i)
+            circle << QPointF(100.3 + 60 * std::cos(i * 2 * std::numbers::pi / 64), 99.7 + 60 * std::sin(i * 2 * std::numbers::pi / 64));
+        circle << circle.first();
+        for (int i = 0; i < 12; ++i)
+            zigzag << QPointF(20 + 14 * i, i % 2 ? 40 : 160);
+        const QRegion ends = QRegion(160, 90, 14, 14) + QRegion(150, 110, 12, 8);
+        QTest::newRow("arc, about one end") << arc << QRegion(162, 92, 12, 20);
+        QTest::newRow("arc, at places along it") << arc << (QRegion(40, 120, 30, 30) + QRegion(120, 160, 20, 14) + QRegion(100, 30, 8, 8));
+        QTest::newRow("full circle, where it closes") << circle << ends;
+        QTest::newRow("full circle, about the close and across") << circle << (ends + QRegion(30, 90, 20, 20));
+        QTest::newRow("sharp turns") << zigzag << (QRegion(40, 30, 20, 20) + QRegion(60, 150, 30, 20) + QRegion(100, 90, 10, 10));
+        QTest::newRow("inside the box") << arc << (QRegion(60, 80, 40, 20) + QRegion(100, 110, 30, 12));
+        QTest::newRow("the box's corner and edge") << arc << (QRegion(18, 58, 8, 8) + QRegion(90, 126, 30, 8));
+    }
+    void shapesDrawnInPart()
+    {
+        QFETCH(QPolygonF, line);
+        QFETCH(QRegion, shown);
+        const auto drawn = [&](const QRegion &clip) {
+            QImage image(200, 200, QImage::Format_RGB32);
+            image.fill(QColor(200, 220, 240));
+            QPainter painter(&image);
+            if (!clip.isEmpty())
+                painter.setClipRegion(clip);
+            TPainterCanvas canvas(painter, QRectF(image.rect()));
+            canvas.Polyline(line, AidStyle::Highlight(), 3.5);
+            canvas.Box(QRectF(20.4, 60.3, 150.2, 70.6), 3, AidStyle::Backing(), AidStyle::Frame(), 1);
+            return image;
+        };
+        const QImage whole = drawn(QRegion()), part = drawn(shown);
+        int differ = 0, inked = 0;
+        for (const QRect &r : shown)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    differ += whole.pixel(x, y) != part.pixel(x, y);
+                    inked += whole.pixel(x, y) != qRgb(200, 220, 240);
+                }
+        QVERIFY(inked > 0);
+        QCOMPARE(differ, 0);
+    }
+
+    // The readout's numbers: rounded from the double's exact value, a typographic minus, and
+    // no minus on a number shown as nought.
+    void readoutNumbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        const QString minus(QChar(0x2212));
+        QTest::newRow("pi") << 3.14159265358979 << 3 << QStringLiteral("3.142");
+        QTest::newRow("negative") << -4.6205 << 3 << minus + QStringLiteral("4.620");   // 4.62049999... exactly
+        QTest::newRow("half up") << 0.125 << 2 << QStringLiteral("0.12");              // a tie, to even
+        QTest::newRow("degrees") << 57.29577951308232 << 1 << QStringLiteral("57.3");
+        QTest::newRow("minus zero") << -0.0 << 1 << QStringLiteral("0.0");
+        QTest::newRow("tiny negative") << -0.04 << 1 << QStringLiteral("0.0");
+        QTest::newRow("just negative") << -0.05000001 << 1 << minus + QStringLiteral("0.1");
+        QTest::newRow("large") << 1e20 << 3 << QStringLiteral("100000000000000000000.000");
+        QTest::newRow("2^70, every figure") << -std::ldexp(1.0, 70) << 1 << minus + QStringLiteral("1180591620717411303424.0");
+    }
+    void readoutNumbers()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(RoundedNumber(value, decimals), text);
     }
 
     // With every aid off the window shows the bitmap bit for bit; with the aids on the bitmap
