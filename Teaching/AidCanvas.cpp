@@ -6,7 +6,6 @@
 #include <QRawFont>
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -145,13 +144,26 @@ void TPainterCanvas::Text(QPointF at, const QString &text, const QColor &colour,
         Painter.drawText(at, text);
         return;
     }
-    QList<QPointF> positions = raw.advancesForGlyphIndexes(glyphs);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    // Only the glyphs whose ink comes into what is shown: a repaint of a readout's last
+    // figures need not blend the rest of its line. Each glyph is blended on its own, at its
+    // own place, so those drawn come out the same.
+    QList<quint32> shownGlyphs;
+    QList<QPointF> positions;
     QPointF pen;
-    for (QPointF &p : positions)
-        pen += std::exchange(p, pen);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QRectF ink = raw.boundingRect(glyphs[i]).translated(at + pen).adjusted(-2, -2, 2, 2);
+        if (Showing.intersects(ink.toAlignedRect())) {
+            shownGlyphs << glyphs[i];
+            positions << pen;
+        }
+        pen += advances[i];
+    }
+    if (shownGlyphs.isEmpty())
+        return;
     QGlyphRun run;
     run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
+    run.setGlyphIndexes(shownGlyphs);
     run.setPositions(positions);
     Painter.drawGlyphRun(at, run);
 }

@@ -1001,7 +1001,8 @@ private slots:
 
     // A repaint of part of the plane draws only what shows there of the aids' shapes, and
     // what it draws there is, pixel for pixel, what drawing them whole gives: along a long
-    // arc, about its two ends come full circle, at sharp turns, and for the readout's box.
+    // arc, about its two ends come full circle, at sharp turns, for the readout's box and
+    // its text.
     void shapesDrawnInPart_data()
     {
         QTest::addColumn<QPolygonF>("line");
@@ -1023,6 +1024,7 @@ private slots:
         QTest::newRow("sharp turns") << zigzag << (QRegion(40, 30, 20, 20) + QRegion(60, 150, 30, 20) + QRegion(100, 90, 10, 10));
         QTest::newRow("inside the box") << arc << (QRegion(60, 80, 40, 20) + QRegion(100, 110, 30, 12));
         QTest::newRow("the box's corner and edge") << arc << (QRegion(18, 58, 8, 8) + QRegion(90, 126, 30, 8));
+        QTest::newRow("text, its last figures") << arc << (QRegion(75, 172, 9, 24) + QRegion(101, 170, 30, 30));
     }
     void shapesDrawnInPart()
     {
@@ -1037,6 +1039,10 @@ private slots:
             TPainterCanvas canvas(painter, QRectF(image.rect()));
             canvas.Polyline(line, AidStyle::Highlight(), 3.5);
             canvas.Box(QRectF(20.4, 60.3, 150.2, 70.6), 3, AidStyle::Backing(), AidStyle::Frame(), 1);
+            QFont font;
+            font.setPixelSize(15);
+            canvas.Text(QPointF(10.3, 190.6), QStringLiteral("R") + QChar(0x00B7) + QChar(0x03C6) + QStringLiteral(" = 3.142, fijW"),
+                        AidStyle::Ink(), font);
             return image;
         };
         const QImage whole = drawn(QRegion()), part = drawn(shown);
