@@ -204,6 +204,17 @@ BENCHMARK(FrameRepaintAids)->ArgsProduct({{1, 2, 3}, {550, 1100}})->ArgNames({"a
 // the picture drawn at that size). The ratio is to the same frames with the aids off, run
 // just before.
 std::map<int, double> PlainFrameNs;   // by side
+// The frames alone, apart from the set-up: valgrind --tool=callgrind
+// --toggle-collect='*RollFrames*' counts their instructions, which a loaded machine does not
+// change.
+[[gnu::noinline]] void RollFrames(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TScene::Drawn();
+        QCoreApplication::processEvents();
+        TScene::Erased();
+    }
+}
 void FrameAidsOnOff(benchmark::State &state)
 {
     TScene scene;
@@ -214,11 +225,7 @@ void FrameAidsOnOff(benchmark::State &state)
     scene.aids->ExplainAction->setChecked(on);
     QCoreApplication::processEvents();
     const double cpu0 = ProcessCpuSeconds();
-    for (auto _ : state) {
-        TScene::Drawn();
-        QCoreApplication::processEvents();
-        TScene::Erased();
-    }
+    RollFrames(state);
     const double ns = (ProcessCpuSeconds() - cpu0) * 1e9 / double(state.iterations());
     state.counters["cpu_us"] = ns / 1000;
     if (!on)
