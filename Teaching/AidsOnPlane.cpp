@@ -259,6 +259,9 @@ void TTeachingAids::FollowScene()
     }
     if (!Explain)
         return;
+    // A frame is erased with the scene it was drawn with: nothing of the explanation changes.
+    if (Explained.shown && SameLayout(view, ExplainedFor))
+        return;
     const TExplanation explanation = ExplanationOf(view, Explained);
     // The axes move their numbers out of the readout's way.
     if (Axes)
