@@ -92,21 +92,21 @@ QPointF ContactPoint(const TAidScene &scene)
 QString RoundedNumber(double v, int decimals)
 {
     // Written at every frame, three or four of them: to_chars rounds as exactly as
-    // QString::number and takes a fraction of its time.
+    // QString::number and takes a fraction of its time, where the library has it for doubles.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     char digits[400];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, decimals);
-    if (error != std::errc())
-        return QString::number(v, 'f', decimals);
-    const char *from = digits;
-    bool negative = false;
-    if (*from == '-') {
-        ++from;
-        // Never a minus zero: a minus only where something shown is not a nought.
-        negative = std::any_of(from, static_cast<const char *>(end), [](char c) { return c != '0' && c != '.'; });
+    QString text = error == std::errc() ? QString::fromLatin1(digits, end - digits) : QString::number(v, 'f', decimals);
+#else
+    QString text = QString::number(v, 'f', decimals);
+#endif
+    // A typographic minus, and never a minus zero: a minus only where something shown is not
+    // a nought.
+    if (text.startsWith(QLatin1Char('-'))) {
+        text.remove(0, 1);
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c != QLatin1Char('0') && c != QLatin1Char('.'); }))
+            text.prepend(QChar(0x2212));
     }
-    QString text = QString::fromLatin1(from, end - from);
-    if (negative)
-        text.prepend(QChar(0x2212));
     return text;
 }
 
