@@ -1,7 +1,7 @@
 #include "AidCanvas.h"
 
-#include <QPainter>
 #include <QGlyphRun>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 

@@ -25,8 +25,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <ctime>
+#include <map>
 #include <vector>
 
 namespace {
@@ -176,10 +176,12 @@ int main(int argc, char *argv[])
         Report("CPU time per frame", perFrame, "ms", "(reported)", true);
         if (aids && !on)
             offPerFrame = perFrame;
-        if (aids && on && offPerFrame > 0)
-            ratios[{side, position}].push_back(perFrame / offPerFrame);
-        if (aids && on && offPerFrame > 0 && rounds == 1)
-            allOk &= Report("  aids on / aids off, same size", perFrame / offPerFrame, "", "<= 1.5", perFrame / offPerFrame <= 1.5);
+        if (aids && on && offPerFrame > 0) {
+            const double ratio = perFrame / offPerFrame;
+            ratios[{side, position}].push_back(ratio);
+            if (rounds == 1)
+                allOk &= Report("  aids on / aids off, same size", ratio, "", "<= 1.5", ratio <= 1.5);
+        }
         allOk &= Report("mean interval between frames", mean, "ms", "nominal +-1 %", std::abs(mean - nominal) <= 0.01 * nominal);
         allOk &= Report("99th percentile deviation from nominal", p99, "ms", "<= 3 ms", p99 <= 3);
         allOk &= Report("roll from first tick to last frame", afterFirstTick, "ms", "(reported)", true);
