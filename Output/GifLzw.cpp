@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-void TGifLzw::Begin(int bits, std::uint8_t runIndex, std::vector<std::uint8_t> *out)
+void TGifLzw::Begin(int bits, std::vector<std::uint8_t> *out)
 {
     this->bits = std::clamp(bits, 2, 8);
-    this->runIndex = runIndex;
     this->out = out;
     clearCode = 1 << this->bits;
     // The table is kept from block to block: only what a block wrote is cleared.
     if (child.size() < std::size_t(MostCodes) << this->bits)
         child.resize(std::size_t(MostCodes) << this->bits, 0);
-    runCodes.resize(MostCodes + 1, 0);
+    if (runCodes.size() < std::size_t(MostCodes + 1) << this->bits)
+        runCodes.resize(std::size_t(MostCodes + 1) << this->bits, 0);
     pending = 0;
     pendingBits = 0;
     blockLength = 0;
@@ -27,8 +27,10 @@ void TGifLzw::Reset()
     written = 0;
     codeSize = bits + 1;
     lastCode = clearCode + 1;
-    runCodes[1] = runIndex;
-    runCodes[0] = 1;   // the longest run with a code, kept in the unused slot 0
+    for (int index = 0; index < clearCode; ++index) {
+        RunCode(std::uint8_t(index), 1) = std::uint16_t(index);
+        longest[index] = 1;
+    }
     prefix = NoCode;
     runLength = 0;
 }
@@ -36,41 +38,38 @@ void TGifLzw::Reset()
 void TGifLzw::Put(std::uint8_t index)
 {
     ++lookedUp;
-    if (prefix == NoCode) {
-        prefix = index;
-        runLength = index == runIndex ? 1 : 0;
-        return;
+    if (prefix != NoCode) {
+        const std::uint16_t next = child[std::size_t(prefix) << bits | index];
+        if (next != 0) {
+            prefix = next;
+            runLength = runLength && index == runOf ? runLength + 1 : 0;
+            return;
+        }
+        Close(index);
     }
-    const std::uint16_t next = child[std::size_t(prefix) << bits | index];
-    if (next != 0) {
-        prefix = next;
-        runLength = runLength && index == runIndex ? runLength + 1 : 0;
-        return;
-    }
-    Close(index);
     prefix = index;
-    runLength = index == runIndex ? 1 : 0;
+    runOf = index;
+    runLength = 1;
 }
 
-void TGifLzw::PutRun(std::size_t count)
+void TGifLzw::PutRun(std::uint8_t index, std::size_t count)
 {
     while (count > 0) {
-        if (runLength == 0) {
-            Put(runIndex);
+        if (runLength == 0 || runOf != index) {
+            Put(index);
             --count;
             continue;
         }
         // The string so far is the run's: it grows to the longest run in the table at once.
-        const std::size_t longest = runCodes[0];
-        const std::size_t take = std::min(count, longest - std::size_t(runLength));
+        const std::size_t take = std::min(count, std::size_t(longest[index] - runLength));
         runLength += int(take);
         count -= take;
-        prefix = runCodes[std::size_t(runLength)];
+        prefix = RunCode(index, runLength);
         if (count == 0)
             break;
         // One more has no code: as Put would, code the run and start the next with it.
-        Close(runIndex);
-        prefix = runIndex;
+        Close(index);
+        prefix = index;
         runLength = 1;
         --count;
     }
@@ -89,9 +88,9 @@ void TGifLzw::Close(std::uint8_t next)
     const std::size_t slot = std::size_t(prefix) << bits | next;
     child[slot] = std::uint16_t(lastCode);
     written = std::max(written, slot + 1);
-    if (next == runIndex && runLength == runCodes[0]) {
-        runCodes[std::size_t(runLength) + 1] = std::uint16_t(lastCode);
-        runCodes[0] = std::uint16_t(runLength + 1);
+    if (runLength != 0 && next == runOf && runLength == longest[next]) {
+        RunCode(next, runLength + 1) = std::uint16_t(lastCode);
+        longest[next] = runLength + 1;
     }
 }
 

@@ -286,17 +286,17 @@ namespace {
 // Counts the runs of one symbol a coding would meet: fewer, shorter codes.
 struct TRunCount
 {
-    std::uint8_t runIndex, last;
+    std::uint8_t last;
     std::size_t runs = 0;
     void Put(std::uint8_t symbol)
     {
         runs += symbol != last ? 1 : 0;
         last = symbol;
     }
-    void PutRun(std::size_t count)
+    void PutRun(std::uint8_t index, std::size_t count)
     {
         if (count > 0)
-            Put(runIndex);
+            Put(index);
     }
 };
 
@@ -307,13 +307,12 @@ void TGifWriter::Traverse(QRect rect, const std::uint8_t *coded, bool opaqueBack
 {
     // Between the runs every pixel is unchanged: transparent, or the background where it
     // is the background. Runs of either are coded as one count.
-    const std::uint8_t runIndex = opaqueBackground ? background : 0;
     const std::size_t width = std::size_t(size.width());
     const auto between = [&](int y, int from, int end) {
         if (end <= from)
             return;
         if (!opaqueBackground) {
-            coder.PutRun(std::size_t(end - from));
+            coder.PutRun(0, std::size_t(end - from));
             return;
         }
         const std::uint8_t *p = previous.data() + std::size_t(y) * width;
@@ -321,9 +320,11 @@ void TGifWriter::Traverse(QRect rect, const std::uint8_t *coded, bool opaqueBack
             const int start = x;
             while (x < end && p[x] == background)
                 ++x;
-            coder.PutRun(std::size_t(x - start));
-            for (; x < end && p[x] != background; ++x)
-                coder.Put(0);
+            coder.PutRun(background, std::size_t(x - start));
+            const int other = x;
+            while (x < end && p[x] != background)
+                ++x;
+            coder.PutRun(0, std::size_t(x - other));
         }
     };
     int x = rect.left(), y = rect.top();
@@ -331,15 +332,13 @@ void TGifWriter::Traverse(QRect rect, const std::uint8_t *coded, bool opaqueBack
         for (; y < s.y; ++y, x = rect.left())
             between(y, x, rect.right() + 1);
         between(y, x, s.left);
-        // Inside a run too, what is left transparent or background goes as one count.
+        // Inside a run too, each run of one symbol goes as one count.
         const std::uint8_t *p = coded + s.at, *end = p + (s.right - s.left + 1);
         while (p < end) {
-            const std::uint8_t *q = p;
-            while (q < end && *q == runIndex)
+            const std::uint8_t *q = p + 1;
+            while (q < end && *q == *p)
                 ++q;
-            coder.PutRun(std::size_t(q - p));
-            for (; q < end && *q != runIndex; ++q)
-                coder.Put(*q);
+            coder.PutRun(*p, std::size_t(q - p));
             p = q;
         }
         x = s.right + 1;
@@ -351,7 +350,7 @@ void TGifWriter::Traverse(QRect rect, const std::uint8_t *coded, bool opaqueBack
 std::size_t TGifWriter::Runs(QRect rect, const std::uint8_t *coded, bool opaqueBackground) const
 {
     const std::uint8_t runIndex = opaqueBackground ? background : 0;
-    TRunCount count{runIndex, runIndex};
+    TRunCount count{runIndex};
     Traverse(rect, coded, opaqueBackground, count);
     return count.runs;
 }
@@ -366,7 +365,7 @@ void TGifWriter::Code(QRect rect, const std::uint8_t *coded, bool opaqueBackgrou
     int used = 2;
     while (highest >> used != 0)
         ++used;
-    lzw.Begin(used, opaqueBackground ? background : 0, &to);
+    lzw.Begin(used, &to);
     Traverse(rect, coded, opaqueBackground, lzw);
     lzw.End();
 }

@@ -1027,13 +1027,14 @@ private slots:
 
     // The coder's bytes are giflib's for the same indices, whatever their run lengths and
     // however the runs are handed over: runs across a full table and its fresh start, a run
-    // longer than any in the table, strings of every width.
+    // longer than any in the table, runs of one index and of several in turn, strings of
+    // every width.
     void lzwAsGiflib_data()
     {
         QTest::addColumn<int>("bits");
         QTest::addColumn<int>("width");
-        QTest::addColumn<int>("longestRun");   // of runIndex between runs of other indices; 0: none
-        QTest::addColumn<int>("runIndex");
+        QTest::addColumn<int>("longestRun");   // between pieces of noise; 0: no runs
+        QTest::addColumn<int>("runIndex");     // the runs' index; -1: each run a random one
         QTest::addColumn<int>("pixels");
         QTest::newRow("2 bits, noise") << 2 << 100 << 0 << 0 << 30000;
         QTest::newRow("8 bits, noise") << 8 << 400 << 0 << 0 << 60000;
@@ -1042,6 +1043,9 @@ private slots:
         QTest::newRow("4 bits, long runs of 1") << 4 << 1000 << 5000 << 1 << 1000 * 1000;
         QTest::newRow("3 bits, one change") << 3 << 2000 << 10000000 << 0 << 2000 * 1000;
         QTest::newRow("8 bits, runs of 255") << 8 << 1000 << 3000 << 255 << 1000 * 500;
+        QTest::newRow("2 bits, short runs of any") << 2 << 550 << 12 << -1 << 550 * 300;
+        QTest::newRow("4 bits, long runs of any") << 4 << 1000 << 3000 << -1 << 1000 * 1000;
+        QTest::newRow("8 bits, runs of any") << 8 << 700 << 400 << -1 << 700 * 700;
         QTest::newRow("one pixel") << 4 << 1 << 0 << 0 << 1;
     }
 
@@ -1056,15 +1060,19 @@ private slots:
         std::vector<std::uint8_t> indices;
         std::vector<std::size_t> runs;   // where each run starts, and its length
         while (int(indices.size()) < pixels) {
+            std::uint8_t of = std::uint8_t(runIndex);
             if (longestRun > 0) {
+                if (runIndex < 0)
+                    of = std::uint8_t(random() % (1u << bits));
                 const std::size_t run = std::min<std::size_t>(random() % longestRun + 1, pixels - indices.size());
                 runs.insert(runs.end(), {indices.size(), run});
-                indices.insert(indices.end(), run, std::uint8_t(runIndex));
+                indices.insert(indices.end(), run, of);
             }
             const int others = longestRun > 0 ? int(random() % 30) + 1 : pixels;
             for (int i = 0; i < others && int(indices.size()) < pixels; ++i) {
                 std::uint8_t index = std::uint8_t(random() % (1u << bits));
-                if (longestRun > 0 && index == runIndex)
+                // The first after a run is another index, so that the runs are as long as meant.
+                if (longestRun > 0 && i == 0 && index == of)
                     index = std::uint8_t(index ^ 1);
                 indices.push_back(index);
             }
@@ -1074,7 +1082,7 @@ private slots:
 
         std::vector<std::uint8_t> coded;
         TGifLzw lzw;
-        lzw.Begin(bits, std::uint8_t(runIndex), &coded);
+        lzw.Begin(bits, &coded);
         std::size_t at = 0;
         for (std::size_t r = 0; r < runs.size(); r += 2) {
             lzw.Put(indices.data() + at, runs[r] - at);
@@ -1082,7 +1090,7 @@ private slots:
             std::size_t left = runs[r + 1];
             while (left > 0) {
                 const std::size_t piece = std::min<std::size_t>(left, random() % 700 + 1);
-                lzw.PutRun(piece);
+                lzw.PutRun(indices[runs[r]], piece);
                 left -= piece;
             }
             at = runs[r] + runs[r + 1];
@@ -1091,6 +1099,9 @@ private slots:
         lzw.End();
         QCOMPARE(coded.size(), expected.size());
         QVERIFY(coded == expected);
+        // The runs were coded without a lookup for each of their pixels.
+        if (longestRun > 1000)
+            QVERIFY(lzw.PixelsLookedUp() < indices.size() / 10);
     }
 
     void failedWrites_data()
