@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 QImage PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area)
 {
     QImage out(area.size(), QImage::Format_RGB32);
@@ -22,6 +26,22 @@ void BgrRowOverLayer(const uchar *p, const QRgb *under, QRgb *to, int n, QRgb bg
 {
     const auto over = [bg](QRgb c, QRgb u) { return c == bg ? (u | 0xff000000u) : c; };
     int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: their words at bytes 0, 3, 6 and 9 of sixteen read at once, which
+    // stay within the row while six pixels are left.
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u)), colour = _mm_set1_epi32(0x00ffffff);
+    const __m128i background = _mm_set1_epi32(int(bg));
+    for (; x + 6 <= n; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 3 * x));
+        const __m128i ab = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+        const __m128i cd = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+        const __m128i c = _mm_or_si128(_mm_and_si128(_mm_unpacklo_epi64(ab, cd), colour), opaque);
+        const __m128i u = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(under + x)), opaque);
+        const __m128i isBackground = _mm_cmpeq_epi32(c, background);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x),
+                         _mm_or_si128(_mm_and_si128(isBackground, u), _mm_andnot_si128(isBackground, c)));
+    }
+#endif
     for (; x + 1 < n; ++x) {
         quint32 word;
         std::memcpy(&word, p + 3 * x, 4);

@@ -1,11 +1,15 @@
 #include "AidCanvas.h"
 
+#include "StrokeRaster.h"
+
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -29,6 +33,22 @@ TPainterCanvas::TPainterCanvas(QPainter &painter, const QRectF &clip)
     Painter.setRenderHint(QPainter::TextAntialiasing, true);
     Painter.setBrush(Qt::NoBrush);
     Showing = Painter.clipRegion();
+    // Strokes are written into the pixels themselves where the painter draws plainly into an
+    // image of ours: Qt's stroker and rasteriser work through the whole shape whatever the
+    // clip, where a frame shows a few pixels of it.
+    QPaintEngine *engine = Painter.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    const QTransform t = Painter.deviceTransform();
+    if (device && device->devType() == QInternal::Image && t.type() <= QTransform::TxTranslate
+        && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy())
+        && Painter.compositionMode() == QPainter::CompositionMode_SourceOver && Painter.opacity() == 1) {
+        auto *image = static_cast<QImage *>(device);
+        if (StrokableImage(*image) && image->isDetached()) {
+            Pixels = image;
+            Origin = QPoint(int(t.dx()), int(t.dy()));
+            PixelsShowing = Showing.translated(Origin) & image->rect();
+        }
+    }
 }
 
 bool TPainterCanvas::Shows(const QRectF &area) const
@@ -44,12 +64,22 @@ TPainterCanvas::~TPainterCanvas()
 
 void TPainterCanvas::Line(QPointF from, QPointF to, const QColor &colour, double width)
 {
+    if (Pixels) {
+        const QPointF ends[2] = {from + Origin, to + Origin};
+        StrokePolyline(*Pixels, PixelsShowing, ends, 2, width, colour, Scratch);
+        return;
+    }
     Painter.setPen(Stroke(colour, width));
     Painter.drawLine(from, to);
 }
 
 void TPainterCanvas::Polyline(const QPolygonF &points, const QColor &colour, double width)
 {
+    if (Pixels) {
+        StrokePolyline(*Pixels, PixelsShowing, points.translated(Origin).constData(), points.size(), width, colour,
+                       Scratch);
+        return;
+    }
     // Joined mitred, which at the few degrees an arc's chords turn by is the round join to a
     // thousandth of a pixel, and strokes in a fraction of its time.
     QPen pen = Stroke(colour, width);
@@ -103,6 +133,10 @@ void TPainterCanvas::Polyline(const QPolygonF &points, const QColor &colour, dou
 
 void TPainterCanvas::Circle(QPointF centre, double radius, const QColor &colour, double width)
 {
+    if (Pixels) {
+        StrokeCircle(*Pixels, PixelsShowing, centre + Origin, radius, width, colour);
+        return;
+    }
     // The ring between two circles, filled: the same shape as the stroke, without the stroker.
     QPainterPath ring;
     ring.setFillRule(Qt::OddEvenFill);

@@ -3,6 +3,8 @@
 // Where the teaching aids draw: a painter over the picture (a window, an image), or a vector
 // drawing written by whoever exports one. The aids use these few shapes only.
 
+#include "StrokeRaster.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPolygonF>
@@ -10,6 +12,7 @@
 #include <QRegion>
 #include <QString>
 
+class QImage;
 class QPainter;
 
 class TAidCanvas
@@ -48,4 +51,11 @@ public:
 private:
     QPainter &Painter;
     QRegion Showing;   // the painter's clip, in the painter's coordinates
+    // The image the painter draws into, where strokes can be written into its pixels
+    // straight (one pixel for one, moved by a whole number of pixels), else null; the
+    // painter's origin there, and the clip in its pixels.
+    QImage *Pixels = nullptr;
+    QPoint Origin;
+    QRegion PixelsShowing;
+    TStrokeScratch Scratch;
 };

@@ -13,6 +13,7 @@
 #include "Headless.h"
 #include "PlaneImage.h"
 #include "ReadoutAccess.h"
+#include "StrokeRaster.h"
 #include "TeachingAids.h"
 #include "TracePalette.h"
 
@@ -1055,6 +1056,89 @@ private slots:
                 }
         QVERIFY(inked > 0);
         QCOMPARE(differ, 0);
+    }
+
+    // The strokes written into the pixels cover each pixel as much as the ideal shape does,
+    // counted at 8 × 8 points in the pixel: a polyline is its segments' rectangles and a
+    // disc at each corner, a ring the points within half its width of its circle.
+    void strokesCoverTheShape_data()
+    {
+        QTest::addColumn<QPolygonF>("line");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("radius");   // > 0: a ring about the line's first point
+        QPolygonF arc, closed;
+        for (int i = 0; i <= 40; ++i)
+            arc << QPointF(50.2 + 30 * std::cos(i * 0.1), 50.7 + 30 * std::sin(i * 0.1));
+        for (int i = 0; i < 48; ++i)
+            closed << QPointF(50.3 + 40 * std::cos(i * std::numbers::pi / 24), 49.6 + 40 * std::sin(i * std::numbers::pi / 24));
+        closed << closed.first();
+        QTest::newRow("along the rows") << QPolygonF({QPointF(10.3, 20.5), QPointF(80.6, 20.5)}) << 3.0 << 0.0;
+        QTest::newRow("between rows") << QPolygonF({QPointF(10, 20), QPointF(80, 20)}) << 1.0 << 0.0;
+        QTest::newRow("down a column") << QPolygonF({QPointF(30.25, 5.5), QPointF(30.25, 90.2)}) << 1.5 << 0.0;
+        // Its ends' bounds on a row lie far beyond any pixel.
+        QTest::newRow("a hair off a column") << QPolygonF({QPointF(60.5, 5.5), QPointF(60.5 + 1e-13, 90.2)}) << 3.0 << 0.0;
+        QTest::newRow("at 30 degrees") << QPolygonF({QPointF(10.1, 10.2), QPointF(80.1, 50.6)}) << 3.0 << 0.0;
+        QTest::newRow("at 45 degrees") << QPolygonF({QPointF(10.5, 10.5), QPointF(80.5, 80.5)}) << 3.0 << 0.0;
+        QTest::newRow("steep, thin") << QPolygonF({QPointF(40.3, 4.1), QPointF(47.9, 93.4)}) << 1.0 << 0.0;
+        QTest::newRow("short") << QPolygonF({QPointF(40.3, 40.1), QPointF(41.1, 40.6)}) << 3.0 << 0.0;
+        QTest::newRow("arc") << arc << 3.0 << 0.0;
+        QTest::newRow("closed") << closed << 3.0 << 0.0;
+        QTest::newRow("a turn") << QPolygonF({QPointF(10, 80), QPointF(50.5, 50.3), QPointF(90, 40.2)}) << 4.0 << 0.0;
+        QTest::newRow("ring") << QPolygonF({QPointF(50.4, 50.8)}) << 1.5 << 4.0;
+        QTest::newRow("wide ring") << QPolygonF({QPointF(50.5, 50.5)}) << 3.0 << 30.0;
+    }
+    void strokesCoverTheShape()
+    {
+        QFETCH(QPolygonF, line);
+        QFETCH(double, width);
+        QFETCH(double, radius);
+        QImage ours(100, 100, QImage::Format_RGB32);
+        ours.fill(Qt::white);
+        TStrokeScratch scratch;
+        if (radius > 0)
+            StrokeCircle(ours, QRegion(ours.rect()), line.first(), radius, width, Qt::black);
+        else
+            StrokePolyline(ours, QRegion(ours.rect()), line.constData(), line.size(), width, Qt::black, scratch);
+
+        const double half = width / 2;
+        const bool closed = line.size() > 2 && line.first() == line.last();
+        const auto inside = [&](QPointF p) {
+            if (radius > 0)
+                return std::abs(QLineF(line.first(), p).length() - radius) <= half;
+            for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+                const QPointF a = line[i], d = line[i + 1] - a;
+                const double length = std::hypot(d.x(), d.y());
+                const double along = QPointF::dotProduct(p - a, d) / length;
+                const double across = std::abs((p - a).x() * d.y() - (p - a).y() * d.x()) / length;
+                if (across <= half && along >= 0 && along <= length)
+                    return true;
+                const bool corner = i + 1 < line.size() - 1 || closed;
+                if (corner && QLineF(line[i + 1], p).length() <= half)
+                    return true;
+            }
+            return false;
+        };
+        double area = 0, ourArea = 0, worst = 0;
+        const double by = radius + width + 2;
+        const QRect near = line.boundingRect().adjusted(-by, -by, by, by).toAlignedRect() & ours.rect();
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                if (!near.contains(x, y)) {
+                    QCOMPARE(ours.pixel(x, y), qRgb(255, 255, 255));
+                    continue;
+                }
+                int in = 0;
+                for (int j = 0; j < 8; ++j)
+                    for (int i = 0; i < 8; ++i)
+                        in += inside(QPointF(x + (i + 0.5) / 8, y + (j + 0.5) / 8));
+                const double ideal = in / 64.0, drawn = (255 - qRed(ours.pixel(x, y))) / 255.0;
+                area += ideal;
+                ourArea += drawn;
+                worst = std::max(worst, std::abs(ideal - drawn));
+            }
+        QVERIFY(area > 2);
+        QVERIFY2(std::abs(ourArea - area) <= 0.01 * area, qPrintable(QStringLiteral("%1 against %2").arg(ourArea).arg(area)));
+        QVERIFY2(worst <= 0.1, qPrintable(QString::number(worst)));
     }
 
     // The readout's numbers: rounded from the double's exact value, a typographic minus, and

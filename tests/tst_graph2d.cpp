@@ -4,6 +4,7 @@
 #include "LineClip.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
+#include "Underlay.h"
 
 #include "TestSupport.h"
 
@@ -793,6 +794,58 @@ private slots:
         const double distance = std::abs(a.x * dy - a.y * dx) / std::hypot(dx, dy);
         QVERIFY(Near(distance, 3, 1e-12));
         QVERIFY(Near(std::atan2(dy, dx), Pi / 2 + Pi / 60, 1e-12));
+    }
+
+    // ---- the picture over the layer under it
+
+    // Every pixel of the area is the picture's, or the layer's where the picture shows its
+    // background: for areas of every width (the rows are worked four pixels at a time), at
+    // the image's last column and row, written where asked, in each format the picture may
+    // have.
+    void pictureOverLayer_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("to");
+        const int bgr = QImage::Format_BGR888, rgb = QImage::Format_RGB888;
+        for (int w : {1, 2, 5, 6, 7, 9, 10, 13, 37})
+            QTest::newRow(qPrintable(QStringLiteral("%1 wide").arg(w))) << bgr << QRect(3, 4, w, 3) << QPoint(3, 4);
+        QTest::newRow("to the last pixel") << bgr << QRect(31, 40, 9, 10) << QPoint(31, 40);
+        QTest::newRow("the whole picture") << bgr << QRect(0, 0, 40, 50) << QPoint(0, 0);
+        QTest::newRow("written elsewhere") << bgr << QRect(20, 30, 11, 7) << QPoint(2, 1);
+        QTest::newRow("partly beyond") << bgr << QRect(35, 45, 9, 9) << QPoint(35, 45);
+        QTest::newRow("red first") << rgb << QRect(1, 2, 17, 5) << QPoint(1, 2);
+        QTest::newRow("32 bits") << int(QImage::Format_RGB32) << QRect(1, 2, 17, 5) << QPoint(1, 2);
+    }
+    void pictureOverLayer()
+    {
+        QFETCH(int, format);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, to);
+        const QRgb background = qRgb(255, 255, 255);
+        std::mt19937 random(7);
+        // A picture mostly background, its other pixels of any colour, some one bit from it.
+        QImage picture(40, 50, QImage::Format_RGB32), layer(40, 50, QImage::Format_RGB32);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const std::uint32_t r = random();
+                picture.setPixel(x, y, r % 3 == 0 ? background : r % 3 == 1 ? (background ^ (1u << (r % 24))) : (r | 0xff000000u));
+                layer.setPixel(x, y, random() | 0xff000000u);
+            }
+        picture = picture.convertToFormat(QImage::Format(format));
+        QImage out(60, 60, QImage::Format_RGB32);
+        out.fill(qRgb(1, 2, 3));
+        PictureOverLayer(picture, layer, background, area, out, to);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const QPoint at = QPoint(x, y) - to + area.topLeft();
+                QRgb expected = qRgb(1, 2, 3);
+                if (area.contains(at))
+                    expected = !picture.rect().contains(at) ? background
+                        : picture.pixel(at) == background ? layer.pixel(at) : picture.pixel(at);
+                if (out.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2): %3, not %4").arg(x).arg(y).arg(out.pixel(x, y), 0, 16).arg(expected, 0, 16)));
+            }
     }
 
     void rollStepZeroRadius()

@@ -1,0 +1,310 @@
+#include "StrokeRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+// How a segment ends: free and flat, joined to the next mitred (each segment covers its side
+// of the line halving the turn), or joined round where the turn is sharp.
+struct TStrokeSegment
+{
+    enum class TEnd { Flat, Mitre, Round };
+
+    double ax, ay, bx, by;   // its ends
+    double ux, uy;           // the unit vector from a to b
+    double length;
+    TEnd atA, atB;
+    double mx, my, nx, ny;   // at a mitre, the two directions summed: a's side, b's
+    QRect reach;             // the pixels it can cover
+};
+
+namespace {
+
+// How much of a pixel, one wide about d across the stroke's middle, lies within half of it
+// on either side: exact for a stroke along the rows or columns, and close at any angle.
+inline double Across(double d, double half)
+{
+    return std::clamp(std::min(half, d + 0.5) - std::max(-half, d - 0.5), 0.0, 1.0);
+}
+
+// Only +, -, *, / and the square root: rounded alike on every processor and in the browser,
+// so that every build draws the same pixels.
+inline double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
+// A colour put over pixels with a coverage each: premultiplied "source over", which leaves
+// an opaque pixel opaque.
+struct TInk
+{
+    int red, green, blue;
+    double alpha;   // 0 to 255
+    uchar *bits;
+    qsizetype line;
+
+    TInk(QImage &image, const QColor &colour)
+        : red(colour.red()), green(colour.green()), blue(colour.blue()), alpha(colour.alphaF() * 255),
+          bits(image.bits()), line(image.bytesPerLine())
+    {
+    }
+    QRgb *Row(int y) const { return reinterpret_cast<QRgb *>(bits + y * line); }
+    // The coverage is rounded to a float first, however it was worked out, so that the
+    // same coverage always blends the same.
+    void Put(QRgb &pixel, float coverage) const
+    {
+        const int a = int(double(coverage) * alpha + 0.5);
+        if (a <= 0)
+            return;
+        if (a >= 255) {
+            pixel = qRgb(red, green, blue);
+            return;
+        }
+        const int keep = 255 - a;
+        const auto mix = [&](int source, int was) { return (source * a + was * keep + 127) / 255; };
+        pixel = qRgba(mix(red, qRed(pixel)), mix(green, qGreen(pixel)), mix(blue, qBlue(pixel)), mix(255, qAlpha(pixel)));
+    }
+};
+
+inline double Coverage(const TStrokeSegment &s, double px, double py, double half)
+{
+    const double rx = px - s.ax, ry = py - s.ay;
+    const double along = rx * s.ux + ry * s.uy;
+    double c = Across(std::abs(rx * s.uy - ry * s.ux), half);
+    switch (s.atA) {
+    case TStrokeSegment::TEnd::Flat: c *= std::clamp(along + 0.5, 0.0, 1.0); break;
+    case TStrokeSegment::TEnd::Mitre: if (rx * s.mx + ry * s.my < 0) return 0; break;
+    case TStrokeSegment::TEnd::Round: if (along < 0) return Across(Distance(rx, ry), half); break;
+    }
+    const double qx = px - s.bx, qy = py - s.by;
+    switch (s.atB) {
+    case TStrokeSegment::TEnd::Flat: c *= std::clamp(s.length - along + 0.5, 0.0, 1.0); break;
+    case TStrokeSegment::TEnd::Mitre: if (qx * s.nx + qy * s.ny > 0) return 0; break;
+    case TStrokeSegment::TEnd::Round: if (along > s.length) return Across(Distance(qx, qy), half); break;
+    }
+    return c;
+}
+
+// The columns of row y whose centres lie within the stroke's half and half a pixel of the
+// segment's line, within part: beyond, nothing is covered.
+bool Columns(const TStrokeSegment &s, int y, double half, const QRect &part, int &from, int &to)
+{
+    from = part.left();
+    to = part.right();
+    const double py = y + 0.5;
+    if (std::abs(s.uy) > 1e-12) {
+        const double mid = s.ax + (py - s.ay) * s.ux / s.uy;
+        const double spread = (half + 0.5) / std::abs(s.uy);
+        from = std::max(from, int(std::floor(mid - spread - 0.5)));
+        to = std::min(to, int(std::ceil(mid + spread - 0.5)));
+    } else if (std::abs(py - s.ay) >= half + 0.5) {
+        return false;
+    }
+    return from <= to;
+}
+
+// Hands put(x, coverage) the coverage of the columns from..to of row y. Where the row lies
+// within the stroke by half a pixel and clear of its ends, every pixel is covered whole and
+// is not worked out one by one: a wide line is mostly such pixels.
+template <class TPut>
+void SegmentRow(const TStrokeSegment &s, int y, double half, int from, int to, TPut put)
+{
+    using TEnd = TStrokeSegment::TEnd;
+    const double py = y + 0.5, ry = py - s.ay;
+    // The pixel centres px with k * px + c >= 0 for each condition below.
+    double lo = -1e300, hi = 1e300;
+    const auto keep = [&](double k, double c) {
+        if (k > 0)
+            lo = std::max(lo, -c / k);
+        else if (k < 0)
+            hi = std::min(hi, -c / k);
+        else if (c < 0)
+            hi = -1e300;
+    };
+    const double inner = half - 0.5;
+    const double n0 = -s.ax * s.uy - ry * s.ux, a0 = -s.ax * s.ux + ry * s.uy;   // across, along at px = 0
+    keep(s.uy, n0 + inner);
+    keep(-s.uy, inner - n0);
+    switch (s.atA) {
+    case TEnd::Flat: keep(s.ux, a0 - 0.5); break;
+    case TEnd::Mitre: keep(s.mx, -s.ax * s.mx + ry * s.my); break;
+    case TEnd::Round: keep(s.ux, a0); break;
+    }
+    switch (s.atB) {
+    case TEnd::Flat: keep(-s.ux, s.length - 0.5 - a0); break;
+    case TEnd::Mitre: keep(-s.nx, s.bx * s.nx - (py - s.by) * s.ny); break;
+    case TEnd::Round: keep(-s.ux, s.length - a0); break;
+    }
+    // Kept within the row before they are whole numbers: the bounds may be far beyond.
+    const int first = int(std::clamp(std::ceil(lo - 0.5), double(from), double(to) + 1));
+    const int last = int(std::clamp(std::floor(hi - 0.5), double(from) - 1, double(to)));
+    const auto each = [&](int x0, int x1) {
+        for (int x = x0; x <= x1; ++x)
+            put(x, float(Coverage(s, x + 0.5, py, half)));
+    };
+    if (inner < 0 || first > last) {
+        each(from, to);
+        return;
+    }
+    each(from, first - 1);
+    for (int x = first; x <= last; ++x)
+        put(x, 1.0f);
+    each(last + 1, to);
+}
+
+QRect Reach(double left, double top, double right, double bottom, double by)
+{
+    const int x0 = int(std::floor(left - by)), y0 = int(std::floor(top - by));
+    const int x1 = int(std::ceil(right + by)), y1 = int(std::ceil(bottom + by));
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+} // namespace
+
+bool StrokableImage(const QImage &image)
+{
+    const QImage::Format f = image.format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+void StrokePolyline(QImage &image, const QRegion &clip, const QPointF *points, qsizetype count, double width,
+                    const QColor &colour, TStrokeScratch &scratch)
+{
+    if (count < 2 || !(width > 0) || clip.isEmpty())
+        return;
+    const double half = width / 2;
+    // A mitre reaches no further than this from its corner, for the turns that are mitred.
+    const double reachBy = 1.5 * half + 1;
+    const bool closed = count > 2 && qFuzzyCompare(points[0].x(), points[count - 1].x())
+        && qFuzzyCompare(points[0].y(), points[count - 1].y());
+    // The segment that leaves a point and the one that comes to it, a point repeated making
+    // none; the ends of the line its first and last.
+    const auto leaving = [&](qsizetype i) {
+        for (qsizetype j = i; j + 1 < count; ++j)
+            if (points[j + 1] != points[j])
+                return j;
+        return qsizetype(-1);
+    };
+    const auto coming = [&](qsizetype i) {
+        for (qsizetype j = i; j > 0; --j)
+            if (points[j - 1] != points[j])
+                return j - 1;
+        return qsizetype(-1);
+    };
+    const auto direction = [&](qsizetype i) {
+        const QPointF d = points[i + 1] - points[i];
+        return d / Distance(d.x(), d.y());
+    };
+    std::vector<TStrokeSegment> near;
+    for (qsizetype i = 0; i + 1 < count; ++i) {
+        const QPointF a = points[i], b = points[i + 1];
+        if (a == b)
+            continue;
+        const QRect reach = Reach(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+                                  std::max(a.y(), b.y()), reachBy);
+        if (!clip.intersects(reach))
+            continue;
+        const double length = Distance(b.x() - a.x(), b.y() - a.y());
+        const QPointF u = (b - a) / length;
+        TStrokeSegment s{a.x(), a.y(), b.x(), b.y(), u.x(), u.y(), length, TStrokeSegment::TEnd::Flat, TStrokeSegment::TEnd::Flat, 0, 0, 0, 0, reach};
+        // The segments before and after, across the closing point of a closed line.
+        qsizetype before = coming(i), after = leaving(i + 1);
+        if (closed && before < 0)
+            before = coming(count - 1);
+        if (closed && after < 0)
+            after = leaving(0);
+        // Sharper than a right angle, a corner is round: a mitre would reach far out.
+        if (before >= 0) {
+            const QPointF v = direction(before);
+            s.atA = QPointF::dotProduct(u, v) > 0 ? TStrokeSegment::TEnd::Mitre : TStrokeSegment::TEnd::Round;
+            s.mx = u.x() + v.x();
+            s.my = u.y() + v.y();
+        }
+        if (after >= 0) {
+            const QPointF v = direction(after);
+            s.atB = QPointF::dotProduct(u, v) > 0 ? TStrokeSegment::TEnd::Mitre : TStrokeSegment::TEnd::Round;
+            s.nx = u.x() + v.x();
+            s.ny = u.y() + v.y();
+        }
+        near.push_back(s);
+    }
+    if (near.empty())
+        return;
+    const QRect bounds = image.rect();
+    const TInk ink(image, colour);
+    std::vector<const TStrokeSegment *> &here = scratch.here;
+    for (const QRect &r : clip) {
+        QRect area;
+        here.clear();
+        for (const TStrokeSegment &s : near)
+            if (const QRect part = s.reach & r & bounds; !part.isEmpty()) {
+                here.push_back(&s);
+                area |= part;
+            }
+        if (here.empty())
+            continue;
+        int from = 0, to = 0;
+        if (here.size() == 1) {
+            const TStrokeSegment &s = *here.front();
+            const QRect part = s.reach & area;
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                QRgb *row = ink.Row(y);
+                if (Columns(s, y, half, part, from, to))
+                    SegmentRow(s, y, half, from, to, [&](int x, float c) { ink.Put(row[x], c); });
+            }
+            continue;
+        }
+        // Each pixel takes the most any segment covers of it: where segments meet they are
+        // covered once, as one stroke. Only the columns some segment can cover are worked.
+        const int rows = area.height(), w = area.width();
+        scratch.spans.assign(std::size_t(rows), QPoint(area.right() + 1, area.left() - 1));
+        if (scratch.coverage.size() < std::size_t(rows) * std::size_t(w))
+            scratch.coverage.resize(std::size_t(rows) * std::size_t(w));
+        for (const TStrokeSegment *s : here) {
+            const QRect part = s->reach & area;
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                if (Columns(*s, y, half, part, from, to)) {
+                    QPoint &span = scratch.spans[std::size_t(y - area.top())];
+                    span = QPoint(std::min(span.x(), from), std::max(span.y(), to));
+                }
+        }
+        const auto row = [&](int y) { return scratch.coverage.data() + std::size_t(y - area.top()) * std::size_t(w) - area.left(); };
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (const QPoint span = scratch.spans[std::size_t(y - area.top())]; span.x() <= span.y())
+                std::fill(row(y) + span.x(), row(y) + span.y() + 1, 0.0f);
+        for (const TStrokeSegment *s : here) {
+            const QRect part = s->reach & area;
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                if (Columns(*s, y, half, part, from, to)) {
+                    float *c = row(y);
+                    SegmentRow(*s, y, half, from, to, [c](int x, float v) { c[x] = std::max(c[x], v); });
+                }
+        }
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QPoint span = scratch.spans[std::size_t(y - area.top())];
+            const float *c = row(y);
+            QRgb *pixels = ink.Row(y);
+            for (int x = span.x(); x <= span.y(); ++x)
+                ink.Put(pixels[x], c[x]);
+        }
+    }
+}
+
+void StrokeCircle(QImage &image, const QRegion &clip, QPointF centre, double radius, double width,
+                  const QColor &colour)
+{
+    if (!(width > 0) || !(radius >= 0))
+        return;
+    const double half = width / 2, outer = radius + half;
+    const QRect reach = Reach(centre.x() - outer, centre.y() - outer, centre.x() + outer, centre.y() + outer, 1)
+        & image.rect();
+    const TInk ink(image, colour);
+    for (const QRect &r : clip) {
+        const QRect part = r & reach;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            QRgb *pixels = ink.Row(y);
+            const double dy = y + 0.5 - centre.y();
+            for (int x = part.left(); x <= part.right(); ++x) {
+                const double d = std::abs(Distance(x + 0.5 - centre.x(), dy) - radius);
+                if (d < half + 0.5)
+                    ink.Put(pixels[x], float(Across(d, half)));
+            }
+        }
+    }
+}

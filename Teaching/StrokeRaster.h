@@ -1,0 +1,38 @@
+#pragma once
+
+// Antialiased strokes written straight into a 32-bit image's pixels. A pixel's coverage is
+// worked out from its centre's distance to the stroke alone, so a repaint of part of the
+// image gives exactly the pixels that drawing the whole gives there, and costs what the
+// pixels drawn cost, not what the whole shape does. Coordinates are the image's pixels, a
+// pixel's centre at +0.5.
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRegion>
+
+#include <vector>
+
+struct TStrokeSegment;
+
+// Whether an image's pixels can be drawn into so: 32-bit, opaque or premultiplied.
+bool StrokableImage(const QImage &image);
+
+// Memory a polyline's drawing needs, kept between calls so that a frame's strokes do not
+// allocate.
+struct TStrokeScratch
+{
+    std::vector<float> coverage;
+    std::vector<QPoint> spans;
+    std::vector<const TStrokeSegment *> here;
+};
+
+// A polyline width pixels wide, its two ends flat at its first and last points unless it
+// ends where it began; its corners mitred, but round where it turns by more than a right
+// angle. Only the pixels in clip are drawn.
+void StrokePolyline(QImage &image, const QRegion &clip, const QPointF *points, qsizetype count, double width,
+                    const QColor &colour, TStrokeScratch &scratch);
+
+// A circle's outline width pixels wide.
+void StrokeCircle(QImage &image, const QRegion &clip, QPointF centre, double radius, double width,
+                  const QColor &colour);
