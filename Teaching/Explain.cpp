@@ -3,6 +3,7 @@
 #include "LineClip.h"
 
 #include <QFontMetricsF>
+#include <QRawFont>
 
 #include <algorithm>
 #include <charconv>
@@ -412,6 +413,20 @@ bool Near(const QLineF &a, const QLineF &b) { return a.isNull() == b.isNull() &&
 
 } // namespace
 
+namespace {
+
+// Each character's advance in the font, as text is put without shaping; empty where the
+// font lacks a character.
+QList<QPointF> Advances(const QRawFont &raw, const QString &text)
+{
+    const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
+    if (glyphs.size() != text.size() || glyphs.contains(0u))
+        return {};
+    return raw.advancesForGlyphIndexes(glyphs);
+}
+
+} // namespace
+
 QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, const TExplanation &is)
 {
     if (!was.shown || !is.shown || was.arcCentre != is.arcCentre || was.arcRadius != is.arcRadius
@@ -496,27 +511,47 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
     const QFontMetricsF metrics(is.font);
     const double pad = 6 * s;
     const double left = is.readout.left() + pad + SwatchRoom(view);
-    QRectF numbers;
+    // Glyphs may reach a little past their advance: a margin each side.
+    const double margin = 3 * s;
+    const QRawFont raw = QRawFont::fromFont(is.font);
     for (qsizetype i = 0; i < is.lines.size(); ++i) {
         const QString &a = was.lines[i], &b = is.lines[i];
         if (a == b)
             continue;
-        // From the first figure that changed to the longer line's end. Glyphs may reach a
-        // little past their advance, and a kerning pair may move one.
-        qsizetype same = 0;
-        while (same < a.size() && same < b.size() && a[same] == b[same])
-            ++same;
-        // Where it starts, from the characters' advances: no shaping, so no kerning, and a
-        // margin for that.
-        double from = left - 3 * s;
-        for (qsizetype k = 0; k < same; ++k)
-            from += metrics.horizontalAdvance(b[k]);
-        const double to = left + std::max(was.widths.value(i), is.widths.value(i)) + 3 * s;
         const double top = is.readout.top() + pad + double(i) * metrics.lineSpacing();
-        numbers |= QRectF(QPointF(from, top - 1), QPointF(to, top + metrics.lineSpacing() + 1)) & is.readout;
+        const auto addSpan = [&](double from, double to) {
+            add(QRectF(QPointF(from - margin, top - 1), QPointF(to + margin, top + metrics.lineSpacing() + 1)) & is.readout);
+        };
+        // The characters that changed, where they stand in either line: the text is put at
+        // the characters' advances without shaping, so one that stayed where it was is drawn
+        // the same. Changes a few pixels apart go as one span.
+        const QList<QPointF> advancesA = Advances(raw, a), advancesB = Advances(raw, b);
+        if (advancesA.isEmpty() || advancesB.isEmpty()) {
+            // A character the font lacks: the whole line.
+            addSpan(left, left + std::max(was.widths.value(i), is.widths.value(i)));
+            continue;
+        }
+        double xa = left, xb = left, from = 0, to = 0;
+        bool open = false;
+        for (qsizetype k = 0; k < std::max(a.size(), b.size()); ++k) {
+            const double wa = k < a.size() ? advancesA[k].x() : 0;
+            const double wb = k < b.size() ? advancesB[k].x() : 0;
+            if (k >= a.size() || k >= b.size() || a[k] != b[k] || xa != xb) {
+                const double l = std::min(xa, xb), r = std::max(xa + wa, xb + wb);
+                if (open && l - to > 2 * margin) {
+                    addSpan(from, to);
+                    open = false;
+                }
+                from = open ? from : l;
+                to = open ? std::max(to, r) : r;
+                open = true;
+            }
+            xa += wa;
+            xb += wb;
+        }
+        if (open)
+            addSpan(from, to);
     }
-    // The lines one above the other, as one rectangle.
-    add(numbers);
     return areas;
 }
 
