@@ -30,6 +30,29 @@ inline double Across(double d, double half)
 // so that every build draws the same pixels.
 inline double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
+// The whole numbers at or below and at or above v, v first kept within lo..hi: it may lie
+// far beyond any pixel.
+inline int FloorWithin(double v, int lo, int hi)
+{
+    v = std::clamp(v, double(lo), double(hi));
+    const int i = int(v);
+    return double(i) > v ? i - 1 : i;
+}
+inline int CeilWithin(double v, int lo, int hi)
+{
+    v = std::clamp(v, double(lo), double(hi));
+    const int i = int(v);
+    return double(i) < v ? i + 1 : i;
+}
+
+// The pixels two rectangles share (QRect's own operator is not inlined, and this runs for
+// every segment near each rectangle repainted).
+inline QRect Meet(const QRect &a, const QRect &b)
+{
+    return QRect(QPoint(std::max(a.left(), b.left()), std::max(a.top(), b.top())),
+                 QPoint(std::min(a.right(), b.right()), std::min(a.bottom(), b.bottom())));
+}
+
 // A colour put over pixels with a coverage each: premultiplied "source over", which leaves
 // an opaque pixel opaque.
 struct TInk
@@ -91,8 +114,8 @@ bool Columns(const TStrokeSegment &s, int y, double half, const QRect &part, int
     if (std::abs(s.uy) > 1e-12) {
         const double mid = s.ax + (py - s.ay) * s.ux / s.uy;
         const double spread = (half + 0.5) / std::abs(s.uy);
-        from = std::max(from, int(std::floor(mid - spread - 0.5)));
-        to = std::min(to, int(std::ceil(mid + spread - 0.5)));
+        from = FloorWithin(mid - spread - 0.5, from, to + 1);
+        to = CeilWithin(mid + spread - 0.5, from - 1, to);
     } else if (std::abs(py - s.ay) >= half + 0.5) {
         return false;
     }
@@ -132,8 +155,8 @@ void SegmentRow(const TStrokeSegment &s, int y, double half, int from, int to, T
     case TEnd::Round: keep(-s.ux, s.length - a0); break;
     }
     // Kept within the row before they are whole numbers: the bounds may be far beyond.
-    const int first = int(std::clamp(std::ceil(lo - 0.5), double(from), double(to) + 1));
-    const int last = int(std::clamp(std::floor(hi - 0.5), double(from) - 1, double(to)));
+    const int first = CeilWithin(lo - 0.5, from, to + 1);
+    const int last = FloorWithin(hi - 0.5, from - 1, to);
     const auto each = [&](int x0, int x1) {
         for (int x = x0; x <= x1; ++x)
             put(x, float(Coverage(s, x + 0.5, py, half)));
@@ -150,8 +173,9 @@ void SegmentRow(const TStrokeSegment &s, int y, double half, int from, int to, T
 
 QRect Reach(double left, double top, double right, double bottom, double by)
 {
-    const int x0 = int(std::floor(left - by)), y0 = int(std::floor(top - by));
-    const int x1 = int(std::ceil(right + by)), y1 = int(std::ceil(bottom + by));
+    constexpr int Far = 1 << 30;
+    const int x0 = FloorWithin(left - by, -Far, Far), y0 = FloorWithin(top - by, -Far, Far);
+    const int x1 = CeilWithin(right + by, -Far, Far), y1 = CeilWithin(bottom + by, -Far, Far);
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
@@ -233,16 +257,17 @@ void StrokePolyline(QImage &image, const QRegion &clip, const QPointF *points, q
         QRect area;
         here.clear();
         for (const TStrokeSegment &s : near)
-            if (const QRect part = s.reach & r & bounds; !part.isEmpty()) {
+            if (const QRect part = Meet(Meet(s.reach, r), bounds); !part.isEmpty()) {
                 here.push_back(&s);
-                area |= part;
+                area = area.isNull() ? part : QRect(QPoint(std::min(area.left(), part.left()), std::min(area.top(), part.top())),
+                                                    QPoint(std::max(area.right(), part.right()), std::max(area.bottom(), part.bottom())));
             }
         if (here.empty())
             continue;
         int from = 0, to = 0;
         if (here.size() == 1) {
             const TStrokeSegment &s = *here.front();
-            const QRect part = s.reach & area;
+            const QRect part = Meet(s.reach, area);
             for (int y = part.top(); y <= part.bottom(); ++y) {
                 QRgb *row = ink.Row(y);
                 if (Columns(s, y, half, part, from, to))
@@ -257,7 +282,7 @@ void StrokePolyline(QImage &image, const QRegion &clip, const QPointF *points, q
         if (scratch.coverage.size() < std::size_t(rows) * std::size_t(w))
             scratch.coverage.resize(std::size_t(rows) * std::size_t(w));
         for (const TStrokeSegment *s : here) {
-            const QRect part = s->reach & area;
+            const QRect part = Meet(s->reach, area);
             for (int y = part.top(); y <= part.bottom(); ++y)
                 if (Columns(*s, y, half, part, from, to)) {
                     QPoint &span = scratch.spans[std::size_t(y - area.top())];
@@ -269,7 +294,7 @@ void StrokePolyline(QImage &image, const QRegion &clip, const QPointF *points, q
             if (const QPoint span = scratch.spans[std::size_t(y - area.top())]; span.x() <= span.y())
                 std::fill(row(y) + span.x(), row(y) + span.y() + 1, 0.0f);
         for (const TStrokeSegment *s : here) {
-            const QRect part = s->reach & area;
+            const QRect part = Meet(s->reach, area);
             for (int y = part.top(); y <= part.bottom(); ++y)
                 if (Columns(*s, y, half, part, from, to)) {
                     float *c = row(y);
@@ -296,7 +321,7 @@ void StrokeCircle(QImage &image, const QRegion &clip, QPointF centre, double rad
         & image.rect();
     const TInk ink(image, colour);
     for (const QRect &r : clip) {
-        const QRect part = r & reach;
+        const QRect part = Meet(r, reach);
         for (int y = part.top(); y <= part.bottom(); ++y) {
             QRgb *pixels = ink.Row(y);
             const double dy = y + 0.5 - centre.y();
