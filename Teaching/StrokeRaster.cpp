@@ -32,15 +32,22 @@ inline double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * d
 
 // The whole numbers at or below and at or above v, v first kept within lo..hi: it may lie
 // far beyond any pixel.
+// far beyond any pixel; not a number, it is lo.
 inline int FloorWithin(double v, int lo, int hi)
 {
-    v = std::clamp(v, double(lo), double(hi));
+    if (!(v > lo))
+        return lo;
+    if (!(v < hi))
+        return hi;
     const int i = int(v);
     return double(i) > v ? i - 1 : i;
 }
 inline int CeilWithin(double v, int lo, int hi)
 {
-    v = std::clamp(v, double(lo), double(hi));
+    if (!(v > lo))
+        return lo;
+    if (!(v < hi))
+        return hi;
     const int i = int(v);
     return double(i) < v ? i + 1 : i;
 }
@@ -190,41 +197,48 @@ bool StrokableImage(const QImage &image)
 void StrokePolyline(QImage &image, const QRegion &clip, const QPointF *points, qsizetype count, double width,
                     const QColor &colour, TStrokeScratch &scratch)
 {
-    if (count < 2 || !(width > 0) || clip.isEmpty())
+    if (count < 2 || !(width > 0) || !std::isfinite(width) || clip.isEmpty())
         return;
     const double half = width / 2;
     // A mitre reaches no further than this from its corner, for the turns that are mitred.
     const double reachBy = 1.5 * half + 1;
     const bool closed = count > 2 && qFuzzyCompare(points[0].x(), points[count - 1].x())
         && qFuzzyCompare(points[0].y(), points[count - 1].y());
-    // The segment that leaves a point and the one that comes to it, a point repeated making
-    // none; the ends of the line its first and last.
+    // The segment from point i: none where a point is repeated, nor where it is beyond
+    // reckoning.
+    const auto lengthOf = [&](qsizetype i) {
+        const QPointF d = points[i + 1] - points[i];
+        return Distance(d.x(), d.y());
+    };
+    const auto counts = [&](qsizetype i) {
+        const double length = lengthOf(i);
+        return length > 0 && std::isfinite(length);
+    };
+    // The segment that leaves a point and the one that comes to it; the ends of the line its
+    // first and last.
     const auto leaving = [&](qsizetype i) {
         for (qsizetype j = i; j + 1 < count; ++j)
-            if (points[j + 1] != points[j])
+            if (counts(j))
                 return j;
         return qsizetype(-1);
     };
     const auto coming = [&](qsizetype i) {
         for (qsizetype j = i; j > 0; --j)
-            if (points[j - 1] != points[j])
+            if (counts(j - 1))
                 return j - 1;
         return qsizetype(-1);
     };
-    const auto direction = [&](qsizetype i) {
-        const QPointF d = points[i + 1] - points[i];
-        return d / Distance(d.x(), d.y());
-    };
+    const auto direction = [&](qsizetype i) { return (points[i + 1] - points[i]) / lengthOf(i); };
     std::vector<TStrokeSegment> near;
     for (qsizetype i = 0; i + 1 < count; ++i) {
-        const QPointF a = points[i], b = points[i + 1];
-        if (a == b)
+        if (!counts(i))
             continue;
+        const QPointF a = points[i], b = points[i + 1];
+        const double length = lengthOf(i);
         const QRect reach = Reach(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
                                   std::max(a.y(), b.y()), reachBy);
         if (!clip.intersects(reach))
             continue;
-        const double length = Distance(b.x() - a.x(), b.y() - a.y());
         const QPointF u = (b - a) / length;
         TStrokeSegment s{a.x(), a.y(), b.x(), b.y(), u.x(), u.y(), length, TStrokeSegment::TEnd::Flat, TStrokeSegment::TEnd::Flat, 0, 0, 0, 0, reach};
         // The segments before and after, across the closing point of a closed line.
@@ -314,7 +328,7 @@ void StrokePolyline(QImage &image, const QRegion &clip, const QPointF *points, q
 void StrokeCircle(QImage &image, const QRegion &clip, QPointF centre, double radius, double width,
                   const QColor &colour)
 {
-    if (!(width > 0) || !(radius >= 0))
+    if (!(width > 0) || !(radius >= 0) || !std::isfinite(centre.x() + centre.y() + radius + width))
         return;
     const double half = width / 2, outer = radius + half;
     const QRect reach = Reach(centre.x() - outer, centre.y() - outer, centre.x() + outer, centre.y() + outer, 1)

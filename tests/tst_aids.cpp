@@ -36,6 +36,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -1139,6 +1140,40 @@ private slots:
         QVERIFY(area > 2);
         QVERIFY2(std::abs(ourArea - area) <= 0.01 * area, qPrintable(QStringLiteral("%1 against %2").arg(ourArea).arg(area)));
         QVERIFY2(worst <= 0.1, qPrintable(QString::number(worst)));
+    }
+
+    // Shapes beyond reckoning draw nothing, and never outside the image.
+    void strokesOfNoShape_data()
+    {
+        QTest::addColumn<QPolygonF>("line");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("radius");
+        const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("not a number") << QPolygonF({QPointF(10, 10), QPointF(nan, 40)}) << 3.0 << 0.0;
+        QTest::newRow("infinite") << QPolygonF({QPointF(-inf, 10), QPointF(inf, 10)}) << 3.0 << 0.0;
+        QTest::newRow("far beyond") << QPolygonF({QPointF(-1e300, 1e300), QPointF(1e300, -1e300)}) << 3.0 << 0.0;
+        QTest::newRow("one point again") << QPolygonF({QPointF(20, 20), QPointF(20, 20), QPointF(20, 20)}) << 3.0 << 0.0;
+        QTest::newRow("no width") << QPolygonF({QPointF(10, 10), QPointF(40, 40)}) << 0.0 << 0.0;
+        QTest::newRow("width not a number") << QPolygonF({QPointF(10, 10), QPointF(40, 40)}) << nan << 0.0;
+        QTest::newRow("ring about no point") << QPolygonF({QPointF(nan, 20)}) << 1.5 << 4.0;
+        QTest::newRow("ring of no radius") << QPolygonF({QPointF(20, 20)}) << 1.5 << -1.0;
+        QTest::newRow("ring far beyond") << QPolygonF({QPointF(1e300, 20)}) << 1.5 << 1e300;
+    }
+    void strokesOfNoShape()
+    {
+        QFETCH(QPolygonF, line);
+        QFETCH(double, width);
+        QFETCH(double, radius);
+        QImage image(50, 50, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TStrokeScratch scratch;
+        if (radius != 0)
+            StrokeCircle(image, QRegion(image.rect()), line.first(), radius, width, Qt::black);
+        else
+            StrokePolyline(image, QRegion(image.rect()), line.constData(), line.size(), width, Qt::black, scratch);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x)
+                QCOMPARE(image.pixel(x, y), qRgb(255, 255, 255));
     }
 
     // The readout's numbers: rounded from the double's exact value, a typographic minus, and
