@@ -30,9 +30,8 @@ inline double Across(double d, double half)
 // so that every build draws the same pixels.
 inline double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
-// The whole numbers at or below and at or above v, v first kept within lo..hi: it may lie
-// far beyond any pixel.
-// far beyond any pixel; not a number, it is lo.
+// The whole numbers at or below and at or above v, kept within lo..hi: v may lie far beyond
+// any pixel; not a number, it is lo.
 inline int FloorWithin(double v, int lo, int hi)
 {
     if (!(v > lo))
@@ -204,37 +203,32 @@ void StrokePolyline(QImage &image, const QRegion &clip, const QPointF *points, q
     const double reachBy = 1.5 * half + 1;
     const bool closed = count > 2 && qFuzzyCompare(points[0].x(), points[count - 1].x())
         && qFuzzyCompare(points[0].y(), points[count - 1].y());
-    // The segment from point i: none where a point is repeated, nor where it is beyond
-    // reckoning.
-    const auto lengthOf = [&](qsizetype i) {
-        const QPointF d = points[i + 1] - points[i];
-        return Distance(d.x(), d.y());
-    };
-    const auto counts = [&](qsizetype i) {
-        const double length = lengthOf(i);
-        return length > 0 && std::isfinite(length);
-    };
-    // The segment that leaves a point and the one that comes to it; the ends of the line its
-    // first and last.
+    // The segment that leaves a point and the one that comes to it, a point repeated making
+    // none; the ends of the line its first and last.
     const auto leaving = [&](qsizetype i) {
         for (qsizetype j = i; j + 1 < count; ++j)
-            if (counts(j))
+            if (points[j + 1] != points[j])
                 return j;
         return qsizetype(-1);
     };
     const auto coming = [&](qsizetype i) {
         for (qsizetype j = i; j > 0; --j)
-            if (counts(j - 1))
+            if (points[j - 1] != points[j])
                 return j - 1;
         return qsizetype(-1);
     };
-    const auto direction = [&](qsizetype i) { return (points[i + 1] - points[i]) / lengthOf(i); };
+    const auto direction = [&](qsizetype i) {
+        const QPointF d = points[i + 1] - points[i];
+        return d / Distance(d.x(), d.y());
+    };
     std::vector<TStrokeSegment> near;
     for (qsizetype i = 0; i + 1 < count; ++i) {
-        if (!counts(i))
-            continue;
         const QPointF a = points[i], b = points[i + 1];
-        const double length = lengthOf(i);
+        // A point repeated (to Qt's fuzzy equality, as the neighbours are found) makes no
+        // segment, nor does one beyond reckoning.
+        const double length = Distance(b.x() - a.x(), b.y() - a.y());
+        if (a == b || !(length > 0) || !std::isfinite(length))
+            continue;
         const QRect reach = Reach(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
                                   std::max(a.y(), b.y()), reachBy);
         if (!clip.intersects(reach))
