@@ -24,6 +24,15 @@ QPen Stroke(const QColor &colour, double width)
 
 } // namespace
 
+bool UnshapedGlyphs(const QRawFont &font, const QString &text, QList<quint32> &glyphs, QList<QPointF> &advances)
+{
+    glyphs = font.isValid() ? font.glyphIndexesForString(text) : QList<quint32>();
+    if (glyphs.isEmpty() || glyphs.size() != text.size() || glyphs.contains(0u))
+        return false;
+    advances = font.advancesForGlyphIndexes(glyphs);
+    return true;
+}
+
 TPainterCanvas::TPainterCanvas(QPainter &painter, const QRectF &clip)
     : Painter(painter)
 {
@@ -172,13 +181,13 @@ void TPainterCanvas::Text(QPointF at, const QString &text, const QColor &colour,
     // them, without laying out text at every paint. A character the font lacks takes the
     // long way, to a font that has it.
     const QRawFont raw = QRawFont::fromFont(font);
-    const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
-    if (glyphs.isEmpty() || glyphs.size() != text.size() || glyphs.contains(0u)) {
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+    if (!UnshapedGlyphs(raw, text, glyphs, advances)) {
         Painter.setFont(font);
         Painter.drawText(at, text);
         return;
     }
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
     // Only the glyphs whose ink comes into what is shown: a repaint of a readout's last
     // figures need not blend the rest of its line. Each glyph is blended on its own, at its
     // own place, so those drawn come out the same.

@@ -413,20 +413,6 @@ bool Near(const QLineF &a, const QLineF &b) { return a.isNull() == b.isNull() &&
 
 } // namespace
 
-namespace {
-
-// Each character's advance in the font, as text is put without shaping; empty where the
-// font lacks a character.
-QList<QPointF> Advances(const QRawFont &raw, const QString &text)
-{
-    const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
-    if (glyphs.size() != text.size() || glyphs.contains(0u))
-        return {};
-    return raw.advancesForGlyphIndexes(glyphs);
-}
-
-} // namespace
-
 QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, const TExplanation &is)
 {
     if (!was.shown || !is.shown || was.arcCentre != is.arcCentre || was.arcRadius != is.arcRadius
@@ -525,9 +511,11 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
         // The characters that changed, where they stand in either line: the text is put at
         // the characters' advances without shaping, so one that stayed where it was is drawn
         // the same. Changes a few pixels apart go as one span.
-        const QList<QPointF> advancesA = Advances(raw, a), advancesB = Advances(raw, b);
-        if (advancesA.isEmpty() || advancesB.isEmpty()) {
-            // A character the font lacks: the whole line.
+        // Where the text is drawn, as the canvas puts it.
+        QList<quint32> glyphs;
+        QList<QPointF> advancesA, advancesB;
+        if (!UnshapedGlyphs(raw, a, glyphs, advancesA) || !UnshapedGlyphs(raw, b, glyphs, advancesB)) {
+            // Laid out as usual: the whole line.
             addSpan(left, left + std::max(was.widths.value(i), is.widths.value(i)));
             continue;
         }

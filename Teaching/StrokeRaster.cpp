@@ -3,20 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-// How a segment ends: free and flat, joined to the next mitred (each segment covers its side
-// of the line halving the turn), or joined round where the turn is sharp.
-struct TStrokeSegment
-{
-    enum class TEnd { Flat, Mitre, Round };
-
-    double ax, ay, bx, by;   // its ends
-    double ux, uy;           // the unit vector from a to b
-    double length;
-    TEnd atA, atB;
-    double mx, my, nx, ny;   // at a mitre, the two directions summed: a's side, b's
-    QRect reach;             // the pixels it can cover
-};
-
 namespace {
 
 // How much of a pixel, one wide about d across the stroke's middle, lies within half of it
@@ -221,7 +207,8 @@ void StrokePolyline(QImage &image, const QRegion &clip, const QPointF *points, q
         const QPointF d = points[i + 1] - points[i];
         return d / Distance(d.x(), d.y());
     };
-    std::vector<TStrokeSegment> near;
+    std::vector<TStrokeSegment> &near = scratch.near;
+    near.clear();
     for (qsizetype i = 0; i + 1 < count; ++i) {
         const QPointF a = points[i], b = points[i + 1];
         // A point repeated (to Qt's fuzzy equality, as the neighbours are found) makes no

@@ -13,7 +13,20 @@
 
 #include <vector>
 
-struct TStrokeSegment;
+// A segment of a polyline being drawn. Each end is free and flat, joined to the next mitred
+// (each segment covers its side of the line halving the turn), or joined round where the
+// turn is sharp.
+struct TStrokeSegment
+{
+    enum class TEnd { Flat, Mitre, Round };
+
+    double ax, ay, bx, by;   // its ends
+    double ux, uy;           // the unit vector from a to b
+    double length;
+    TEnd atA, atB;
+    double mx, my, nx, ny;   // at a mitre, the two directions summed: a's side, b's
+    QRect reach;             // the pixels it can cover
+};
 
 // Whether an image's pixels can be drawn into so: 32-bit, opaque or premultiplied.
 bool StrokableImage(const QImage &image);
@@ -22,6 +35,7 @@ bool StrokableImage(const QImage &image);
 // allocate.
 struct TStrokeScratch
 {
+    std::vector<TStrokeSegment> near;
     std::vector<float> coverage;
     std::vector<QPoint> spans;
     std::vector<const TStrokeSegment *> here;

@@ -127,6 +127,20 @@ struct TShownLengths
     double arc = 0, piece = 0;
 };
 
+// Black on white, written straight into the pixels: a polyline, or with a radius, a ring
+// about the line's first point.
+QImage Stroked(QSize size, const QPolygonF &line, double width, double radius)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TStrokeScratch scratch;
+    if (radius != 0)
+        StrokeCircle(image, QRegion(image.rect()), line.first(), radius, width, Qt::black);
+    else
+        StrokePolyline(image, QRegion(image.rect()), line.constData(), line.size(), width, Qt::black, scratch);
+    return image;
+}
+
 TShownLengths HighlightLengths(const QImage &shown, const TAidView &view, double width)
 {
     const QPointF centre = OnWindow(view.Map(view.scene.centre));
@@ -1093,13 +1107,7 @@ private slots:
         QFETCH(QPolygonF, line);
         QFETCH(double, width);
         QFETCH(double, radius);
-        QImage ours(100, 100, QImage::Format_RGB32);
-        ours.fill(Qt::white);
-        TStrokeScratch scratch;
-        if (radius > 0)
-            StrokeCircle(ours, QRegion(ours.rect()), line.first(), radius, width, Qt::black);
-        else
-            StrokePolyline(ours, QRegion(ours.rect()), line.constData(), line.size(), width, Qt::black, scratch);
+        const QImage ours = Stroked(QSize(100, 100), line, width, radius);
 
         const double half = width / 2;
         const bool closed = line.size() > 2 && line.first() == line.last();
@@ -1164,13 +1172,7 @@ private slots:
         QFETCH(QPolygonF, line);
         QFETCH(double, width);
         QFETCH(double, radius);
-        QImage image(50, 50, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        TStrokeScratch scratch;
-        if (radius != 0)
-            StrokeCircle(image, QRegion(image.rect()), line.first(), radius, width, Qt::black);
-        else
-            StrokePolyline(image, QRegion(image.rect()), line.constData(), line.size(), width, Qt::black, scratch);
+        const QImage image = Stroked(QSize(50, 50), line, width, radius);
         for (int y = 0; y < 50; ++y)
             for (int x = 0; x < 50; ++x)
                 QCOMPARE(image.pixel(x, y), qRgb(255, 255, 255));
