@@ -33,8 +33,8 @@ bool UnshapedGlyphs(const QRawFont &font, const QString &text, QList<quint32> &g
     return true;
 }
 
-TPainterCanvas::TPainterCanvas(QPainter &painter, const QRectF &clip)
-    : Painter(painter)
+TPainterCanvas::TPainterCanvas(QPainter &painter, const QRectF &clip, TGlyphMasks *masks)
+    : Painter(painter), Masks(masks ? masks : &OwnMasks)
 {
     Painter.save();
     Painter.setClipRect(clip, Qt::IntersectClip);
@@ -157,6 +157,10 @@ void TPainterCanvas::Circle(QPointF centre, double radius, const QColor &colour,
 
 void TPainterCanvas::Box(const QRectF &box, double corner, const QColor &fill, const QColor &frame, double frameWidth)
 {
+    if (Pixels) {
+        FillRoundedBox(*Pixels, PixelsShowing, box.translated(Origin), corner, fill, frame, frameWidth);
+        return;
+    }
     // Where a repaint shows only the inside, clear of the frame and the rounded corners (the
     // readout's numbers changing), the box is its fill alone: every pixel there is covered
     // whole.
@@ -175,6 +179,8 @@ void TPainterCanvas::Box(const QRectF &box, double corner, const QColor &fill, c
 
 void TPainterCanvas::Text(QPointF at, const QString &text, const QColor &colour, const QFont &font)
 {
+    if (Pixels && Masks->Draw(*Pixels, PixelsShowing, at + Origin, text, colour, font))
+        return;
     Painter.setPen(colour);
     // The aids' texts are Latin, digits, φ and a few signs, all in the font itself: their
     // glyphs go side by side at the font's advances, as laid-out text without shaping puts

@@ -3,6 +3,7 @@
 // Where the teaching aids draw: a painter over the picture (a window, an image), or a vector
 // drawing written by whoever exports one. The aids use these few shapes only.
 
+#include "GlyphMasks.h"
 #include "StrokeRaster.h"
 
 #include <QColor>
@@ -44,7 +45,8 @@ bool UnshapedGlyphs(const QRawFont &font, const QString &text, QList<quint32> &g
 class TPainterCanvas final : public TAidCanvas
 {
 public:
-    TPainterCanvas(QPainter &painter, const QRectF &clip);
+    // Glyphs are kept in masks, if given, between one canvas and the next.
+    TPainterCanvas(QPainter &painter, const QRectF &clip, TGlyphMasks *masks = nullptr);
     ~TPainterCanvas() override;
 
     void Line(QPointF from, QPointF to, const QColor &colour, double width) override;
@@ -64,4 +66,6 @@ private:
     QPoint Origin;
     QRegion PixelsShowing;
     TStrokeScratch Scratch;
+    TGlyphMasks OwnMasks;
+    TGlyphMasks *Masks;
 };

@@ -23,5 +23,7 @@ constexpr double TickHalf = 4;
 constexpr double LabelFont = 11;
 constexpr double ReadoutFont = 12;
 constexpr double Margin = 8;
+constexpr double BoxCorner = 3;         // the readout's and legend's boxes: their corners' radius
+constexpr double FrameWidth = 1;        // and their frames' width
 
 } // namespace AidStyle

@@ -103,9 +103,9 @@ void TTeachingAids::ShowOverlay()
         Draw2D->SetUnderlay([this](QPainter &painter, const QRectF &picture) {
             const TAidView view = ViewAt(picture);
             if (Last.Mapped() && SameMapping(view, Last))
-                DrawAidsUnder(painter, view, AxesCache, KeptClear);
+                DrawAidsUnder(painter, view, AxesCache, KeptClear, &Glyphs);
             else
-                DrawAidsUnder(painter, view, AxesCache);
+                DrawAidsUnder(painter, view, AxesCache, AxesKeepClear(view), &Glyphs);
         });
     else
         Draw2D->SetUnderlay(nullptr);
@@ -113,9 +113,9 @@ void TTeachingAids::ShowOverlay()
         Draw2D->SetOverlay([this](QPainter &painter, const QRectF &picture) {
             const TAidView view = ViewAt(picture);
             if (Explained.shown && SameLayout(view, ExplainedFor))
-                DrawAidsOver(painter, view, Explained, Legended);
+                DrawAidsOver(painter, view, Explained, Legended, &Glyphs);
             else
-                DrawAidsOver(painter, view);
+                DrawAidsOver(painter, view, &Glyphs);
         });
     else
         Draw2D->SetOverlay(nullptr);
@@ -267,7 +267,7 @@ void TTeachingAids::FollowScene()
     if (Axes)
         KeepClear(view, AxesKeepClear(view, explanation.readout));
     // What changed since the last frame: where it was, and where it is now.
-    QList<QRectF> areas = ExplanationChanges(view, Explained, explanation);
+    QList<QRectF> areas = ExplanationChanges(view, Explained, explanation, Glyphs);
     // The legend keeps clear of the readout, and moves with it.
     const TLegend legend = Legended.box.isEmpty() || explanation.readout != Explained.readout
         ? LegendOf(view, explanation.readout) : Legended;

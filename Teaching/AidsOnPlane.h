@@ -8,6 +8,7 @@
 #include "AidView.h"
 #include "Axes.h"
 #include "Explain.h"
+#include "GlyphMasks.h"
 #include "KeptScenes.h"
 #include "Legend.h"
 
@@ -77,6 +78,7 @@ private:
     TAidView ExplainedFor;
     TLegend Legended;                   // and the legend, where it was last marked
     TAxesLayoutCache AxesCache;
+    TGlyphMasks Glyphs;                 // the aids' glyphs as drawn, kept between paints
     QRectF KeptClear;                   // where the axes last kept clear of the readout
     TKeptScenes Kept;
     QList<TLegendEntry> Legend;

@@ -413,7 +413,8 @@ bool Near(const QLineF &a, const QLineF &b) { return a.isNull() == b.isNull() &&
 
 } // namespace
 
-QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, const TExplanation &is)
+QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, const TExplanation &is,
+                                 TGlyphMasks &glyphs)
 {
     if (!was.shown || !is.shown || was.arcCentre != is.arcCentre || was.arcRadius != is.arcRadius
         || was.arcStep != is.arcStep || was.arcChunk != is.arcChunk || was.lines.size() != is.lines.size())
@@ -488,18 +489,27 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
     if (!Near(was.beyond, is.beyond) || !Near(was.beyondShown, is.beyondShown))
         addLines(was.beyondShown, is.beyondShown);
 
-    // The readout: in a box that stayed, only its numbers from the first figure that changed.
-    if (was.readout != is.readout) {
-        add(was.readout.adjusted(-2, -2, 2, 2));
-        add(is.readout.adjusted(-2, -2, 2, 2));
+    // The readout: in a box that stayed, only the characters that changed. A box that only
+    // grew or shrank to the right, as a number gains a figure or a sign, is drawn anew about
+    // its two right edges: to the left of its rounded corners the frame and the fill are
+    // what they were.
+    const QRectF &r0 = was.readout, &r1 = is.readout;
+    if (r0.left() != r1.left() || r0.top() != r1.top() || r0.height() != r1.height()) {
+        add(r0.adjusted(-2, -2, 2, 2));
+        add(r1.adjusted(-2, -2, 2, 2));
         return areas;
+    }
+    if (r0.right() != r1.right()) {
+        const double corner = (AidStyle::BoxCorner + AidStyle::FrameWidth) * s + 3;
+        add(QRectF(QPointF(std::min(r0.right(), r1.right()) - corner, r1.top() - 2),
+                   QPointF(std::max(r0.right(), r1.right()) + 2, r1.bottom() + 2)));
     }
     const QFontMetricsF metrics(is.font);
     const double pad = 6 * s;
     const double left = is.readout.left() + pad + SwatchRoom(view);
     // Glyphs may reach a little past their advance: a margin each side.
     const double margin = 3 * s;
-    const QRawFont raw = QRawFont::fromFont(is.font);
+    std::vector<double> advancesA, advancesB;
     for (qsizetype i = 0; i < is.lines.size(); ++i) {
         const QString &a = was.lines[i], &b = is.lines[i];
         if (a == b)
@@ -511,10 +521,7 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
         // The characters that changed, where they stand in either line: the text is put at
         // the characters' advances without shaping, so one that stayed where it was is drawn
         // the same. Changes a few pixels apart go as one span.
-        // Where the text is drawn, as the canvas puts it.
-        QList<quint32> glyphs;
-        QList<QPointF> advancesA, advancesB;
-        if (!UnshapedGlyphs(raw, a, glyphs, advancesA) || !UnshapedGlyphs(raw, b, glyphs, advancesB)) {
+        if (!glyphs.Advances(is.font, a, advancesA) || !glyphs.Advances(is.font, b, advancesB)) {
             // Laid out as usual: the whole line.
             addSpan(left, left + std::max(was.widths.value(i), is.widths.value(i)));
             continue;
@@ -522,8 +529,8 @@ QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, 
         double xa = left, xb = left, from = 0, to = 0;
         bool open = false;
         for (qsizetype k = 0; k < std::max(a.size(), b.size()); ++k) {
-            const double wa = k < a.size() ? advancesA[k].x() : 0;
-            const double wb = k < b.size() ? advancesB[k].x() : 0;
+            const double wa = k < a.size() ? advancesA[std::size_t(k)] : 0;
+            const double wb = k < b.size() ? advancesB[std::size_t(k)] : 0;
             if (k >= a.size() || k >= b.size() || a[k] != b[k] || xa != xb) {
                 const double l = std::min(xa, xb), r = std::max(xa + wa, xb + wb);
                 if (open && l - to > 2 * margin) {
@@ -566,7 +573,7 @@ void DrawExplanation(TAidCanvas &canvas, const TAidView &view, const TExplanatio
     const QRectF box = e.readout;
     if (!canvas.Shows(box.adjusted(-s, -s, s, s)))
         return;
-    canvas.Box(box, 3 * s, AidStyle::Backing(), AidStyle::Frame(), 1 * s);
+    canvas.Box(box, AidStyle::BoxCorner * s, AidStyle::Backing(), AidStyle::Frame(), AidStyle::FrameWidth * s);
     const QFont &font = e.font;
     const QFontMetricsF metrics(font);
     const double pad = 6 * s;

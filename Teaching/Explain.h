@@ -67,8 +67,9 @@ QList<QRectF> ExplanationAreas(const TAidView &view, const TExplanation &e);
 // What differs between two explanations laid out for the same view, as the scene moves from
 // one frame to the next: the areas about the arc's ends, the contact point, the piece of
 // segment and the readout's numbers that changed. Everything both cover when they cannot be
-// compared.
-QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, const TExplanation &is);
+// compared. The readout's characters are found where glyphs puts them.
+QList<QRectF> ExplanationChanges(const TAidView &view, const TExplanation &was, const TExplanation &is,
+                                 TGlyphMasks &glyphs);
 
 // The readout's box alone; the axes keep clear of it.
 QRectF ReadoutBox(const TAidView &view);

@@ -85,7 +85,7 @@ void DrawLegend(TAidCanvas &canvas, const TAidView &view, const TLegend &legend)
     const double s = view.Scale();
     if (!canvas.Shows(legend.box.adjusted(-s, -s, s, s)))
         return;
-    canvas.Box(legend.box, 3 * s, AidStyle::Backing(), AidStyle::Frame(), 1 * s);
+    canvas.Box(legend.box, AidStyle::BoxCorner * s, AidStyle::Backing(), AidStyle::Frame(), AidStyle::FrameWidth * s);
     const QFont font = LegendFont(view);
     for (qsizetype i = 0; i < view.legend.size() && i < legend.texts.size(); ++i) {
         const TLegendEntry &entry = view.legend[i];

@@ -46,34 +46,48 @@ inline QRect Meet(const QRect &a, const QRect &b)
 }
 
 // A colour put over pixels with a coverage each: premultiplied "source over", which leaves
-// an opaque pixel opaque.
+// an opaque pixel opaque. Each channel is (colour × a + pixel × (255 − a) + 127) / 255, the
+// four worked at once in 16-bit lanes of a 64-bit number.
 struct TInk
 {
     int red, green, blue;
     double alpha;   // 0 to 255
+    quint64 lanes;  // the colour, opaque, a channel a lane
     uchar *bits;
     qsizetype line;
 
     TInk(QImage &image, const QColor &colour)
         : red(colour.red()), green(colour.green()), blue(colour.blue()), alpha(colour.alphaF() * 255),
-          bits(image.bits()), line(image.bytesPerLine())
+          lanes(Spread(qRgb(red, green, blue))), bits(image.bits()), line(image.bytesPerLine())
     {
+    }
+    static quint64 Spread(QRgb p)
+    {
+        const quint64 v = p;
+        return (v & 0xFF) | (v & 0xFF00) << 8 | (v & 0xFF0000) << 16 | (v & 0xFF000000) << 24;
+    }
+    static QRgb Gather(quint64 v)
+    {
+        return QRgb((v & 0xFF) | (v >> 8 & 0xFF00) | (v >> 16 & 0xFF0000) | (v >> 24 & 0xFF000000));
+    }
+    // The colour times a, and the rounding, ready for Blend.
+    quint64 Source(int a) const { return lanes * quint64(a) + 0x007F007F007F007FULL; }
+    // A lane's x / 255 as (x + 1 + x / 256) / 256: exact for every x the blend makes.
+    static QRgb Blend(quint64 source, QRgb pixel, int keep)
+    {
+        const quint64 x = Spread(pixel) * quint64(keep) + source;
+        return Gather((x + 0x0001000100010001ULL + (x >> 8 & 0x00FF00FF00FF00FFULL)) >> 8 & 0x00FF00FF00FF00FFULL);
     }
     QRgb *Row(int y) const { return reinterpret_cast<QRgb *>(bits + y * line); }
     // The coverage is rounded to a float first, however it was worked out, so that the
     // same coverage always blends the same.
-    void Put(QRgb &pixel, float coverage) const
+    void Put(QRgb &pixel, float coverage) const { PutAlpha(pixel, int(double(coverage) * alpha + 0.5)); }
+    // The colour at a of 255 over the pixel.
+    void PutAlpha(QRgb &pixel, int a) const
     {
-        const int a = int(double(coverage) * alpha + 0.5);
         if (a <= 0)
             return;
-        if (a >= 255) {
-            pixel = qRgb(red, green, blue);
-            return;
-        }
-        const int keep = 255 - a;
-        const auto mix = [&](int source, int was) { return (source * a + was * keep + 127) / 255; };
-        pixel = qRgba(mix(red, qRed(pixel)), mix(green, qGreen(pixel)), mix(blue, qBlue(pixel)), mix(255, qAlpha(pixel)));
+        pixel = a >= 255 ? qRgb(red, green, blue) : Blend(Source(a), pixel, 255 - a);
     }
 };
 
@@ -324,6 +338,100 @@ void StrokeCircle(QImage &image, const QRegion &clip, QPointF centre, double rad
                 const double d = std::abs(Distance(x + 0.5 - centre.x(), dy) - radius);
                 if (d < half + 0.5)
                     ink.Put(pixels[x], float(Across(d, half)));
+            }
+        }
+    }
+}
+
+void FillRoundedBox(QImage &image, const QRegion &clip, const QRectF &box, double corner, const QColor &fill,
+                    const QColor &frame, double frameWidth)
+{
+    if (!std::isfinite(box.x() + box.y() + box.width() + box.height() + corner + frameWidth) || !(box.width() > 0)
+        || !(box.height() > 0))
+        return;
+    const double half = frameWidth > 0 ? frameWidth / 2 : 0;
+    // The box about its centre: half its sides, the corners' radius no more than half a side.
+    const double cx = box.center().x(), cy = box.center().y();
+    const double hx = box.width() / 2, hy = box.height() / 2;
+    const double r = std::clamp(corner, 0.0, std::min(hx, hy));
+    // Signed distance from a pixel's centre to the box's outline, less than 0 inside.
+    const auto outline = [&](double ax, double ay) {
+        const double qx = ax - hx + r, qy = ay - hy + r;
+        return Distance(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+    };
+    // Pixels whose centres lie this far inside are covered whole by the fill and not at all
+    // by the frame; the two rectangles of a cross hold only such centres.
+    const double deep = half + 0.5, deepest = std::max(r, deep);
+    const QRect reach = Reach(box.left(), box.top(), box.right(), box.bottom(), half + 1) & image.rect();
+    const TInk fillInk(image, fill), frameInk(image, frame);
+    const int whole = std::clamp(int(fill.alphaF() * 255 + 0.5), 0, 255), keep = 255 - whole;
+    const quint64 source = fillInk.Source(whole);
+    for (const QRect &rect : clip) {
+        const QRect part = Meet(rect, reach);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            QRgb *pixels = fillInk.Row(y);
+            const double ay = std::abs(y + 0.5 - cy);
+            // The row's centres within hx less `in` of the middle are deep inside.
+            const double in = ay <= hy - deepest ? deep : ay <= hy - deep ? deepest : -1;
+            const int first = in < 0 ? part.right() + 1 : CeilWithin(cx - (hx - in) - 0.5, part.left(), part.right() + 1);
+            const int last = in < 0 ? part.right() : FloorWithin(cx + (hx - in) - 0.5, first - 1, part.right());
+            const auto each = [&](int x0, int x1) {
+                for (int x = x0; x <= x1; ++x) {
+                    const double d = outline(std::abs(x + 0.5 - cx), ay);
+                    if (d >= deep)
+                        continue;
+                    fillInk.Put(pixels[x], float(std::clamp(0.5 - d, 0.0, 1.0)));
+                    if (half > 0)
+                        frameInk.Put(pixels[x], float(Across(d, half)));
+                }
+            };
+            each(part.left(), first - 1);
+            // Mostly over the same few colours: the last one blended is not worked again.
+            QRgb was = 0, is = fillInk.Blend(source, 0, keep);
+            for (int x = first; x <= last; ++x) {
+                if (pixels[x] != was) {
+                    was = pixels[x];
+                    is = fillInk.Blend(source, was, keep);
+                }
+                pixels[x] = is;
+            }
+            each(last + 1, part.right());
+        }
+    }
+}
+
+void PutCoverage(QImage &image, std::span<const QRect> clip, std::span<const TCoverageAt> masks, const QColor &colour)
+{
+    if (clip.empty() || masks.empty())
+        return;
+    const TInk ink(image, colour);
+    const bool opaque = colour.alpha() == 255;
+    const QRgb whole = qRgb(ink.red, ink.green, ink.blue);
+    const QRect bounds = image.rect();
+    for (const TCoverageAt &mask : masks) {
+        const QRect where = Meet(QRect(mask.at, mask.coverage->size()), bounds);
+        if (where.isEmpty())
+            continue;
+        const uchar *const bits = mask.coverage->constBits();
+        const qsizetype line = mask.coverage->bytesPerLine();
+        for (const QRect &rect : clip) {
+            const QRect part = Meet(rect, where);
+            if (part.isEmpty())
+                continue;
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                QRgb *pixels = ink.Row(y) + part.left();
+                const uchar *c = bits + (y - mask.at.y()) * line + (part.left() - mask.at.x());
+                for (int i = 0, n = part.width(); i < n; ++i) {
+                    const int a = c[i];
+                    if (a == 0)
+                        continue;
+                    if (!opaque)
+                        ink.Put(pixels[i], a / 255.0f);
+                    else if (a == 255)
+                        pixels[i] = whole;
+                    else
+                        pixels[i] = TInk::Blend(ink.Source(a), pixels[i], 255 - a);
+                }
             }
         }
     }

@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QRegion>
 
+#include <span>
 #include <vector>
 
 // A segment of a polyline being drawn. Each end is free and flat, joined to the next mitred
@@ -50,3 +51,18 @@ void StrokePolyline(QImage &image, const QRegion &clip, const QPointF *points, q
 // A circle's outline width pixels wide.
 void StrokeCircle(QImage &image, const QRegion &clip, QPointF centre, double radius, double width,
                   const QColor &colour);
+
+// A box filled, its corners rounded by corner, and framed frameWidth wide about its outline
+// when frameWidth > 0: the frame over the fill.
+void FillRoundedBox(QImage &image, const QRegion &clip, const QRectF &box, double corner, const QColor &fill,
+                    const QColor &frame, double frameWidth);
+
+// An 8-bit coverage image (Format_Alpha8, one byte a pixel) with its first pixel at `at`.
+struct TCoverageAt
+{
+    QPoint at;
+    const QImage *coverage;
+};
+
+// A colour put over the pixels as much as each coverage image tells, within clip.
+void PutCoverage(QImage &image, std::span<const QRect> clip, std::span<const TCoverageAt> masks, const QColor &colour);

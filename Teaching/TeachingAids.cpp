@@ -26,23 +26,25 @@ void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &ax
         DrawAidsUnder(painter, view, axes, AxesKeepClear(view));
 }
 
-void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes, const QRectF &keepClear)
+void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes, const QRectF &keepClear,
+                   TGlyphMasks *glyphs)
 {
     if (!view.axes)
         return;
-    TPainterCanvas canvas(painter, view.shown);
+    TPainterCanvas canvas(painter, view.shown, glyphs);
     DrawAxes(canvas, view, axes.For(view, keepClear));
 }
 
-void DrawAidsOver(QPainter &painter, const TAidView &view)
+void DrawAidsOver(QPainter &painter, const TAidView &view, TGlyphMasks *glyphs)
 {
     const TExplanation explanation = view.explain ? ExplanationOf(view) : TExplanation();
-    DrawAidsOver(painter, view, explanation, LegendOf(view, explanation.readout));
+    DrawAidsOver(painter, view, explanation, LegendOf(view, explanation.readout), glyphs);
 }
 
-void DrawAidsOver(QPainter &painter, const TAidView &view, const TExplanation &explanation, const TLegend &legend)
+void DrawAidsOver(QPainter &painter, const TAidView &view, const TExplanation &explanation, const TLegend &legend,
+                  TGlyphMasks *glyphs)
 {
-    TPainterCanvas canvas(painter, view.shown);
+    TPainterCanvas canvas(painter, view.shown, glyphs);
     if (view.explain)
         DrawExplanation(canvas, view, explanation);
     DrawLegend(canvas, view, legend);

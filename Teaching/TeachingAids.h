@@ -21,8 +21,11 @@ QRectF AxesKeepClear(const TAidView &view, const QRectF &readout);
 // The axes and grid, if the view has them on: drawn once per size and mapping, under the figure.
 void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes);
 // The same with the area the axes' numbers keep clear of already worked out.
-void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes, const QRectF &keepClear);
+void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes, const QRectF &keepClear,
+                   TGlyphMasks *glyphs = nullptr);
 // The explanation, if the view has it on: over the figure, repainted where it changes.
-void DrawAidsOver(QPainter &painter, const TAidView &view);
+void DrawAidsOver(QPainter &painter, const TAidView &view, TGlyphMasks *glyphs = nullptr);
 // The same with the explanation and the legend already laid out for this view.
-void DrawAidsOver(QPainter &painter, const TAidView &view, const TExplanation &explanation, const TLegend &legend);
+// Glyphs, if given, are kept there from one paint to the next.
+void DrawAidsOver(QPainter &painter, const TAidView &view, const TExplanation &explanation, const TLegend &legend,
+                  TGlyphMasks *glyphs = nullptr);

@@ -968,7 +968,8 @@ private slots:
         second.scene = sceneAt(to);
         const TExplanation was = ExplanationOf(first), is = ExplanationOf(second, was);
         QVERIFY(was.shown && is.shown);
-        const QList<QRectF> areas = ExplanationChanges(second, was, is);
+        TGlyphMasks glyphs;
+        const QList<QRectF> areas = ExplanationChanges(second, was, is, glyphs);
         QRegion marked;
         for (const QRectF &area : areas)
             marked += area.toAlignedRect();
