@@ -343,6 +343,27 @@ void StrokeCircle(QImage &image, const QRegion &clip, QPointF centre, double rad
     }
 }
 
+namespace {
+
+// How much of the pixel about (px, py) a box covers, its corners rounded by r: exact along
+// its sides and at square corners, and within a few hundredths at round ones.
+inline double BoxCoverage(double px, double py, const QRectF &box, double r)
+{
+    const double across = std::clamp(std::min(px + 0.5, box.right()) - std::max(px - 0.5, box.left()), 0.0, 1.0);
+    const double down = std::clamp(std::min(py + 0.5, box.bottom()) - std::max(py - 0.5, box.top()), 0.0, 1.0);
+    double c = across * down;
+    if (c > 0 && r > 0) {
+        // In a corner's square, no more than the pixel's centre's depth in its disc.
+        const double qx = std::max(box.left() + r - px, px - (box.right() - r));
+        const double qy = std::max(box.top() + r - py, py - (box.bottom() - r));
+        if (qx > 0 && qy > 0)
+            c = std::min(c, std::clamp(r + 0.5 - Distance(qx, qy), 0.0, 1.0));
+    }
+    return c;
+}
+
+} // namespace
+
 void FillRoundedBox(QImage &image, const QRegion &clip, const QRectF &box, double corner, const QColor &fill,
                     const QColor &frame, double frameWidth)
 {
@@ -350,19 +371,17 @@ void FillRoundedBox(QImage &image, const QRegion &clip, const QRectF &box, doubl
         || !(box.height() > 0))
         return;
     const double half = frameWidth > 0 ? frameWidth / 2 : 0;
-    // The box about its centre: half its sides, the corners' radius no more than half a side.
-    const double cx = box.center().x(), cy = box.center().y();
-    const double hx = box.width() / 2, hy = box.height() / 2;
-    const double r = std::clamp(corner, 0.0, std::min(hx, hy));
-    // Signed distance from a pixel's centre to the box's outline, less than 0 inside.
-    const auto outline = [&](double ax, double ay) {
-        const double qx = ax - hx + r, qy = ay - hy + r;
-        return Distance(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
-    };
-    // Pixels whose centres lie this far inside are covered whole by the fill and not at all
-    // by the frame; the two rectangles of a cross hold only such centres.
+    // The corners' radius no more than half a side; the frame lies between the outline grown
+    // and shrunk by half its width, their corners rounded alike about the same centres.
+    const double r = std::clamp(corner, 0.0, std::min(box.width(), box.height()) / 2);
+    const QRectF outer = box.adjusted(-half, -half, half, half), inner = box.adjusted(half, half, -half, -half);
+    const double outerR = r + half, innerR = std::max(r - half, 0.0);
+    const bool framed = half > 0;
+    // Pixels whose centres lie in the two rectangles of this cross are covered whole by the
+    // fill and not at all by the frame.
+    const double cx = box.center().x(), cy = box.center().y(), hx = box.width() / 2, hy = box.height() / 2;
     const double deep = half + 0.5, deepest = std::max(r, deep);
-    const QRect reach = Reach(box.left(), box.top(), box.right(), box.bottom(), half + 1) & image.rect();
+    const QRect reach = Reach(outer.left(), outer.top(), outer.right(), outer.bottom(), 1) & image.rect();
     const TInk fillInk(image, fill), frameInk(image, frame);
     const int whole = std::clamp(int(fill.alphaF() * 255 + 0.5), 0, 255), keep = 255 - whole;
     const quint64 source = fillInk.Source(whole);
@@ -370,19 +389,20 @@ void FillRoundedBox(QImage &image, const QRegion &clip, const QRectF &box, doubl
         const QRect part = Meet(rect, reach);
         for (int y = part.top(); y <= part.bottom(); ++y) {
             QRgb *pixels = fillInk.Row(y);
-            const double ay = std::abs(y + 0.5 - cy);
+            const double py = y + 0.5, ay = std::abs(py - cy);
             // The row's centres within hx less `in` of the middle are deep inside.
             const double in = ay <= hy - deepest ? deep : ay <= hy - deep ? deepest : -1;
             const int first = in < 0 ? part.right() + 1 : CeilWithin(cx - (hx - in) - 0.5, part.left(), part.right() + 1);
             const int last = in < 0 ? part.right() : FloorWithin(cx + (hx - in) - 0.5, first - 1, part.right());
             const auto each = [&](int x0, int x1) {
                 for (int x = x0; x <= x1; ++x) {
-                    const double d = outline(std::abs(x + 0.5 - cx), ay);
-                    if (d >= deep)
+                    const double px = x + 0.5;
+                    const double all = framed ? BoxCoverage(px, py, outer, outerR) : 0;
+                    if (framed && all == 0)
                         continue;
-                    fillInk.Put(pixels[x], float(std::clamp(0.5 - d, 0.0, 1.0)));
-                    if (half > 0)
-                        frameInk.Put(pixels[x], float(Across(d, half)));
+                    fillInk.Put(pixels[x], float(BoxCoverage(px, py, box, r)));
+                    if (framed)
+                        frameInk.Put(pixels[x], float(all - BoxCoverage(px, py, inner, innerR)));
                 }
             };
             each(part.left(), first - 1);

@@ -6,6 +6,7 @@
 
 #include "AidCanvas.h"
 #include "AidStyle.h"
+#include "GlyphMasks.h"
 #include "CommandLine.h"
 #include "ControlPanel.h"
 #include "SceneFiles.h"
@@ -26,10 +27,12 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -1177,6 +1180,198 @@ private slots:
         for (int y = 0; y < 50; ++y)
             for (int x = 0; x < 50; ++x)
                 QCOMPARE(image.pixel(x, y), qRgb(255, 255, 255));
+    }
+
+    // A box's fill and frame cover each pixel as much as the ideal shape does, counted at 8 × 8
+    // points in the pixel: a rounded rectangle is two crossed rectangles and a disc at each
+    // corner; its frame lies between the outline grown and shrunk by half the frame's width.
+    void boxCoversTheShape_data()
+    {
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<double>("corner");
+        QTest::addColumn<double>("frameWidth");   // > 0: the frame alone, with no fill
+        QTest::newRow("fill, on whole pixels") << QRectF(10, 10, 60, 40) << 3.0 << 0.0;
+        QTest::newRow("fill, between pixels") << QRectF(10.4, 12.7, 50.3, 30.6) << 3.0 << 0.0;
+        QTest::newRow("fill, round ends") << QRectF(10.5, 20.25, 70, 12) << 20.0 << 0.0;
+        QTest::newRow("fill, square corners") << QRectF(20.3, 30.6, 40, 20.1) << 0.0 << 0.0;
+        QTest::newRow("frame") << QRectF(10.4, 12.7, 50.3, 30.6) << 3.0 << 1.0;
+        QTest::newRow("wide frame") << QRectF(20, 20, 50, 40) << 6.0 << 3.0;
+        QTest::newRow("frame wider than its corners") << QRectF(15.2, 18.9, 60, 30) << 1.0 << 4.0;
+    }
+    void boxCoversTheShape()
+    {
+        QFETCH(QRectF, box);
+        QFETCH(double, corner);
+        QFETCH(double, frameWidth);
+        QImage ours(100, 80, QImage::Format_RGB32);
+        ours.fill(Qt::white);
+        const bool frame = frameWidth > 0;
+        FillRoundedBox(ours, QRegion(ours.rect()), box, corner, frame ? QColor(0, 0, 0, 0) : QColor(Qt::black),
+                       Qt::black, frameWidth);
+
+        const auto within = [](QPointF p, const QRectF &b, double r) {
+            if (b.isEmpty())
+                return false;
+            r = std::clamp(r, 0.0, std::min(b.width(), b.height()) / 2);
+            if (b.adjusted(r, 0, -r, 0).contains(p) || b.adjusted(0, r, 0, -r).contains(p))
+                return true;
+            for (const QPointF c : {QPointF(b.left() + r, b.top() + r), QPointF(b.right() - r, b.top() + r),
+                                    QPointF(b.left() + r, b.bottom() - r), QPointF(b.right() - r, b.bottom() - r)})
+                if (QLineF(c, p).length() <= r)
+                    return true;
+            return false;
+        };
+        const double half = frameWidth / 2, r = std::min(corner, std::min(box.width(), box.height()) / 2);
+        const auto inside = [&](QPointF p) {
+            if (!frame)
+                return within(p, box, r);
+            return within(p, box.adjusted(-half, -half, half, half), r + half)
+                && !within(p, box.adjusted(half, half, -half, -half), std::max(r - half, 0.0));
+        };
+        double area = 0, ourArea = 0, worst = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                int in = 0;
+                for (int j = 0; j < 8; ++j)
+                    for (int i = 0; i < 8; ++i)
+                        in += inside(QPointF(x + (i + 0.5) / 8, y + (j + 0.5) / 8));
+                const double ideal = in / 64.0, drawn = (255 - qRed(ours.pixel(x, y))) / 255.0;
+                area += ideal;
+                ourArea += drawn;
+                worst = std::max(worst, std::abs(ideal - drawn));
+            }
+        QVERIFY(area > 50);
+        QVERIFY2(std::abs(ourArea - area) <= 0.01 * area, qPrintable(QStringLiteral("%1 against %2").arg(ourArea).arg(area)));
+        QVERIFY2(worst <= 0.1, qPrintable(QString::number(worst)));
+    }
+
+    // A colour put over pixels at every coverage, and a translucent box's inside, blend as
+    // "source over" rounded to the nearest level, in every channel over every level.
+    void coverageBlendsExactly()
+    {
+        QImage image(256, 3, QImage::Format_RGB32);
+        const auto background = [](int x, int y) { return qRgb(x, 255 - x, (x * 7 + y * 91) % 256); };
+        const auto fill = [&] {
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 256; ++x)
+                    image.setPixel(x, y, background(x, y));
+        };
+        const auto expected = [](int colour, int was, int a) { return int(std::lround((colour * a + was * (255 - a)) / 255.0)); };
+
+        fill();
+        QImage coverage(256, 3, QImage::Format_Alpha8);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 256; ++x)
+                coverage.scanLine(y)[x] = uchar((x + 85 * y) % 256);
+        const QColor ink(0, 114, 178);
+        const QRect all = image.rect();
+        PutCoverage(image, std::span<const QRect>(&all, 1), std::array{TCoverageAt{QPoint(0, 0), &coverage}}, ink);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const int a = coverage.constScanLine(y)[x];
+                const QRgb was = background(x, y), is = image.pixel(x, y);
+                QCOMPARE(qAlpha(is), 255);
+                QCOMPARE(qRed(is), expected(ink.red(), qRed(was), a));
+                QCOMPARE(qGreen(is), expected(ink.green(), qGreen(was), a));
+                QCOMPARE(qBlue(is), expected(ink.blue(), qBlue(was), a));
+            }
+
+        fill();
+        const QColor backing = AidStyle::Backing();
+        FillRoundedBox(image, QRegion(image.rect()), QRectF(-10, -10, 300, 30), 3, backing, AidStyle::Frame(), 1);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const QRgb was = background(x, y), is = image.pixel(x, y);
+                QCOMPARE(qRed(is), expected(backing.red(), qRed(was), backing.alpha()));
+                QCOMPARE(qGreen(is), expected(backing.green(), qGreen(was), backing.alpha()));
+                QCOMPARE(qBlue(is), expected(backing.blue(), qBlue(was), backing.alpha()));
+            }
+    }
+
+    // Text from the glyphs' masks puts as much ink where Qt's own drawing of the same glyphs
+    // at the same places does, to within a quarter of a pixel; a repaint of part of it is
+    // exactly that part of the whole.
+    void glyphsAsQtDrawsThem_data()
+    {
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<int>("size");
+        const QString text = QStringLiteral("R") + QChar(0x00B7) + QChar(0x03C6) + QStringLiteral(" = 3.142, fijW");
+        QTest::newRow("on a whole pixel") << QPointF(10, 30) << 15;
+        QTest::newRow("between pixels") << QPointF(10.3, 30.6) << 15;
+        QTest::newRow("small") << QPointF(4.85, 20.4) << 9;
+        QTest::newRow("large") << QPointF(6.1, 50.5) << 36;
+    }
+    void glyphsAsQtDrawsThem()
+    {
+        QFETCH(QPointF, at);
+        QFETCH(int, size);
+        const QString text = QStringLiteral("R") + QChar(0x00B7) + QChar(0x03C6) + QStringLiteral(" = 3.142, fijW");
+        QFont font;
+        font.setPixelSize(size);
+        const QColor ink(40, 40, 40);
+        const auto blank = [] {
+            QImage image(420, 70, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            return image;
+        };
+        QImage ours = blank();
+        TGlyphMasks masks;
+        QVERIFY(masks.Draw(ours, QRegion(ours.rect()), at, text, ink, font));
+
+        QImage qt = blank();
+        {
+            const QRawFont raw = QRawFont::fromFont(font);
+            const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+            QList<QPointF> positions;
+            QPointF pen;
+            for (const QPointF advance : raw.advancesForGlyphIndexes(glyphs)) {
+                positions << pen;
+                pen += advance;
+            }
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            QPainter painter(&qt);
+            painter.setPen(ink);
+            painter.drawGlyphRun(at, run);
+        }
+        // Ink and its centre, glyph by glyph as the columns between them fall.
+        const auto inkOf = [](const QImage &image, int from, int to, double &x, double &y) {
+            double sum = 0;
+            x = y = 0;
+            for (int j = 0; j < image.height(); ++j)
+                for (int i = from; i < to; ++i) {
+                    const double v = 255 - qRed(image.pixel(i, j));
+                    sum += v;
+                    x += v * (i + 0.5);
+                    y += v * (j + 0.5);
+                }
+            if (sum > 0) {
+                x /= sum;
+                y /= sum;
+            }
+            return sum;
+        };
+        double ox, oy, qx, qy;
+        const double ourInk = inkOf(ours, 0, ours.width(), ox, oy), qtInk = inkOf(qt, 0, qt.width(), qx, qy);
+        QVERIFY(qtInk > 0);
+        QVERIFY2(std::abs(ourInk - qtInk) <= 0.02 * qtInk, qPrintable(QStringLiteral("%1 against %2").arg(ourInk).arg(qtInk)));
+        QVERIFY2(std::abs(ox - qx) <= 0.15 && std::abs(oy - qy) <= 0.15,
+                 qPrintable(QStringLiteral("(%1, %2) against (%3, %4)").arg(ox).arg(oy).arg(qx).arg(qy)));
+
+        // Drawn again in part, into what the whole drew elsewhere.
+        const QRegion part = QRegion(QRect(int(at.x()) + size, 0, size, 70)) + QRegion(QRect(0, int(at.y()) - 2, 420, 2));
+        QImage parted = blank();
+        QVERIFY(masks.Draw(parted, part, at, text, ink, font));
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 420; ++x)
+                QCOMPARE(parted.pixel(x, y), part.contains(QPoint(x, y)) ? ours.pixel(x, y) : qRgb(255, 255, 255));
+
+        // A character not in the font itself (a pair of surrogates) leaves the drawing to Qt.
+        QImage untouched = blank();
+        QVERIFY(!masks.Draw(untouched, QRegion(untouched.rect()), at, QStringLiteral("x") + QString::fromUcs4(U"\U0001F600"), ink, font));
+        QCOMPARE(untouched, blank());
     }
 
     // The readout's numbers: rounded from the double's exact value, a typographic minus, and
