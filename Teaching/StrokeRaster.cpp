@@ -146,10 +146,9 @@ void SegmentRow(const TStrokeSegment &s, int y, double half, int from, int to, T
         else if (c < 0)
             hi = -1e300;
     };
-    const double inner = half - 0.5;
     const double n0 = -s.ax * s.uy - ry * s.ux, a0 = -s.ax * s.ux + ry * s.uy;   // across, along at px = 0
-    keep(s.uy, n0 + inner);
-    keep(-s.uy, inner - n0);
+    // Clear of its ends, where neither end takes anything off: there a pixel's coverage is
+    // how much of it lies across the stroke alone.
     switch (s.atA) {
     case TEnd::Flat: keep(s.ux, a0 - 0.5); break;
     case TEnd::Mitre: keep(s.mx, -s.ax * s.mx + ry * s.my); break;
@@ -161,11 +160,23 @@ void SegmentRow(const TStrokeSegment &s, int y, double half, int from, int to, T
     case TEnd::Round: keep(-s.ux, s.length - a0); break;
     }
     // Kept within the row before they are whole numbers: the bounds may be far beyond.
+    const int clearFrom = CeilWithin(lo - 0.5, from, to + 1);
+    const int clearTo = FloorWithin(hi - 0.5, from - 1, to);
+    // And within the stroke by half a pixel, where every pixel is covered whole.
+    const double inner = half - 0.5;
+    keep(s.uy, n0 + inner);
+    keep(-s.uy, inner - n0);
     const int first = CeilWithin(lo - 0.5, from, to + 1);
     const int last = FloorWithin(hi - 0.5, from - 1, to);
+    // The same expressions as Coverage's, so that a pixel comes out the same either way.
     const auto each = [&](int x0, int x1) {
-        for (int x = x0; x <= x1; ++x)
-            put(x, float(Coverage(s, x + 0.5, py, half)));
+        for (int x = x0; x <= x1; ++x) {
+            const double px = x + 0.5;
+            if (x >= clearFrom && x <= clearTo)
+                put(x, float(Across(std::abs((px - s.ax) * s.uy - ry * s.ux), half)));
+            else
+                put(x, float(Coverage(s, px, py, half)));
+        }
     };
     if (inner < 0 || first > last) {
         each(from, to);
