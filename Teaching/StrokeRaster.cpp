@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // How much of a pixel, one wide about d across the stroke's middle, lies within half of it
@@ -418,8 +422,27 @@ void FillRoundedBox(QImage &image, const QRegion &clip, const QRectF &box, doubl
             };
             each(part.left(), first - 1);
             // Mostly over the same few colours: the last one blended is not worked again.
-            QRgb was = 0, is = fillInk.Blend(source, 0, keep);
-            for (int x = first; x <= last; ++x) {
+            int x = first;
+            QRgb was = x <= last ? pixels[x] : 0, is = fillInk.Blend(source, was, keep);
+#if defined(__SSE2__)
+            // Four pixels at a time, each channel in a 16-bit lane as Blend works it.
+            const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+            const __m128i times = _mm_set1_epi16(short(keep)), plus = _mm_set1_epi64x(qint64(source));
+            const __m128i wasFour = _mm_set1_epi32(int(was)), isFour = _mm_set1_epi32(int(is));
+            const auto blend = [&](__m128i v) {
+                v = _mm_add_epi16(_mm_mullo_epi16(v, times), plus);
+                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+            };
+            for (; x + 4 <= last + 1; x += 4) {
+                auto *at = reinterpret_cast<__m128i *>(pixels + x);
+                const __m128i v = _mm_loadu_si128(at);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, wasFour)) == 0xffff)
+                    _mm_storeu_si128(at, isFour);
+                else
+                    _mm_storeu_si128(at, _mm_packus_epi16(blend(_mm_unpacklo_epi8(v, zero)), blend(_mm_unpackhi_epi8(v, zero))));
+            }
+#endif
+            for (; x <= last; ++x) {
                 if (pixels[x] != was) {
                     was = pixels[x];
                     is = fillInk.Blend(source, was, keep);
