@@ -79,8 +79,16 @@ struct TInk
     // A lane's x / 255 as (x + 1 + x / 256) / 256: exact for every x the blend makes.
     static QRgb Blend(quint64 source, QRgb pixel, int keep)
     {
+#if defined(__SSE2__)
+        // The same lanes in a vector register, where spreading and gathering them is one step.
+        __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), _mm_setzero_si128());
+        x = _mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(short(keep))), _mm_cvtsi64_si128(qint64(source)));
+        x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+        return QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(x, x)));
+#else
         const quint64 x = Spread(pixel) * quint64(keep) + source;
         return Gather((x + 0x0001000100010001ULL + (x >> 8 & 0x00FF00FF00FF00FFULL)) >> 8 & 0x00FF00FF00FF00FFULL);
+#endif
     }
     QRgb *Row(int y) const { return reinterpret_cast<QRgb *>(bits + y * line); }
     // The coverage is rounded to a float first, however it was worked out, so that the
