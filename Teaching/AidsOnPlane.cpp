@@ -280,8 +280,10 @@ void TTeachingAids::FollowScene()
     ExplainedFor = view;
     Legended = legend;
     if (Readout) {
+        // Over the box widened to whole steps: resizing a widget repaints what lies under it,
+        // and the box's width changes with its numbers' figures.
         const QRectF box = explanation.readout;
-        Readout->setGeometry(box.toAlignedRect());
+        Readout->setGeometry(AxesKeepClear(view, box).toAlignedRect());
         Readout->setVisible(!box.isEmpty());
         Readout->SetValue(view.scene.ready ? ReadoutSpoken(view.scene) : QString());
     }
