@@ -50,8 +50,6 @@ const TGlyphMasks::TMask &TGlyphMasks::Mask(TFace &face, quint32 glyph, int quar
     const quint32 key = glyph << 2 | quint32(quarter);
     if (const auto found = face.masks.find(key); found != face.masks.end())
         return found->second;
-    if (face.masks.size() >= MostMasks)
-        face.masks.clear();
     TMask mask;
     const QRectF ink = face.raw.boundingRect(glyph);
     if (!ink.isEmpty() && std::isfinite(ink.width() + ink.height()) && ink.width() < 4096 && ink.height() < 4096) {
@@ -106,6 +104,13 @@ bool TGlyphMasks::Draw(QImage &image, const QRegion &clip, QPointF at, const QSt
     for (const QChar c : text)
         if (Glyph(face, c).index == 0)
             return false;
+    // A place beyond reckoning, or beyond any image, shows nothing.
+    if (!(std::abs(at.x()) < 1e9 && std::abs(at.y()) < 1e9))
+        return true;
+    // Let go of the masks between texts, never while one is placed: those placed are used
+    // below.
+    if (face.masks.size() >= MostMasks)
+        face.masks.clear();
     // Each glyph's mask where it goes: its pen at the font's advances from `at` (summed as the
     // readout's repaint sums them), to the nearest quarter of a pixel across, the baseline to
     // the nearest whole pixel.

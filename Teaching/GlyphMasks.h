@@ -22,7 +22,8 @@ class TGlyphMasks
 public:
     // The text with its baseline from `at`, in the image's pixels, drawn only within clip:
     // its glyphs side by side at the font's advances, each placed to a quarter of a pixel.
-    // False, drawing nothing, where a character is not in the font itself.
+    // False, drawing nothing, where a character is not in the font itself. At a place that is
+    // not a number, or lies far beyond any image, nothing is drawn.
     bool Draw(QImage &image, const QRegion &clip, QPointF at, const QString &text, const QColor &colour,
               const QFont &font);
 

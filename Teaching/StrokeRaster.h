@@ -1,10 +1,11 @@
 #pragma once
 
-// Antialiased strokes written straight into a 32-bit image's pixels. A pixel's coverage is
-// worked out from its centre's distance to the stroke alone, so a repaint of part of the
-// image gives exactly the pixels that drawing the whole gives there, and costs what the
-// pixels drawn cost, not what the whole shape does. Coordinates are the image's pixels, a
-// pixel's centre at +0.5.
+// Antialiased strokes, boxes and coverage masks written straight into a 32-bit image's
+// pixels. A pixel's coverage is worked out from where its centre lies alone, so a repaint of
+// part of the image gives exactly the pixels that drawing the whole gives there, and costs
+// what the pixels drawn cost, not what the whole shape does. Each colour is blended as
+// "source over", rounded to the nearest level. Coordinates are the image's pixels, a pixel's
+// centre at +0.5.
 
 #include <QColor>
 #include <QImage>

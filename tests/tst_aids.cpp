@@ -1372,6 +1372,10 @@ private slots:
         QImage untouched = blank();
         QVERIFY(!masks.Draw(untouched, QRegion(untouched.rect()), at, QStringLiteral("x") + QString::fromUcs4(U"\U0001F600"), ink, font));
         QCOMPARE(untouched, blank());
+        // Nor does a place that is not a number or lies far beyond the image draw anything.
+        for (const QPointF nowhere : {QPointF(qQNaN(), 30), QPointF(10, qInf()), QPointF(-1e300, 30), QPointF(10, 3e9)})
+            QVERIFY(masks.Draw(untouched, QRegion(untouched.rect()), nowhere, text, ink, font));
+        QCOMPARE(untouched, blank());
     }
 
     // The readout's numbers: rounded from the double's exact value, a typographic minus, and
