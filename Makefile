@@ -57,7 +57,7 @@ bench: build
 	$(BUILD)/bench/bench_plane --benchmark_min_time=0.5
 	$(BUILD)/bench/roll_probe 1 10
 	$(BUILD)/bench/roll_probe --aids 1
-	xvfb-run -a -s "-screen 0 2400x2200x24" env QT_QPA_PLATFORM=xcb $(BUILD)/bench/roll_probe --sides 550,1080,2160 --aids --rounds 3 1
+	xvfb-run -a -s "-screen 0 2400x2200x24" env QT_QPA_PLATFORM=xcb $(BUILD)/bench/roll_probe --sides 550,1080,2160 --aids --rounds 5 1
 	$(BUILD)/bench/render_memory 1000 3000
 	$(BUILD)/bench/render_memory --aids 1000 3000
 
