@@ -11,7 +11,7 @@ namespace {
 // Enough for the few fonts and sizes the aids use at once; past it the oldest are let go, as
 // when the picture is resized and every size changes.
 constexpr std::size_t MostFaces = 8;
-constexpr std::size_t MostMasks = 4096;
+constexpr qsizetype MostBytes = 8 << 20;   // a face's masks, some thousands of glyphs at 2160
 
 } // namespace
 
@@ -77,6 +77,7 @@ const TGlyphMasks::TMask &TGlyphMasks::Mask(TFace &face, quint32 glyph, int quar
         if (!inked.isEmpty()) {
             mask.offset = inked.topLeft() - QPoint(ox, oy);
             mask.coverage = drawn.copy(inked);
+            face.bytes += mask.coverage.sizeInBytes();
         }
     }
     return face.masks.emplace(key, std::move(mask)).first->second;
@@ -109,8 +110,10 @@ bool TGlyphMasks::Draw(QImage &image, const QRegion &clip, QPointF at, const QSt
         return true;
     // Let go of the masks between texts, never while one is placed: those placed are used
     // below.
-    if (face.masks.size() >= MostMasks)
+    if (face.bytes > MostBytes) {
         face.masks.clear();
+        face.bytes = 0;
+    }
     // Each glyph's mask where it goes: its pen at the font's advances from `at` (summed as the
     // readout's repaint sums them), to the nearest quarter of a pixel across, the baseline to
     // the nearest whole pixel.

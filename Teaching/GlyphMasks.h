@@ -48,6 +48,7 @@ private:
         QRawFont raw;
         std::unordered_map<char16_t, TGlyph> glyphs;
         std::unordered_map<quint32, TMask> masks;   // by glyph and quarter of a pixel
+        qsizetype bytes = 0;                         // the masks' images
     };
 
     TFace &Face(const QFont &font);

@@ -1378,6 +1378,30 @@ private slots:
         QCOMPARE(untouched, blank());
     }
 
+    // Large glyphs at every quarter of a pixel fill more memory than the masks keep: they are
+    // let go and drawn again, the same.
+    void glyphMasksLetGo()
+    {
+        QFont font;
+        font.setPixelSize(600);
+        const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+        TGlyphMasks masks;
+        // Every glyph's mask is made, whether or not it lands in the image.
+        QImage image(900, 800, QImage::Format_RGB32);
+        const auto drawn = [&](double x) {
+            image.fill(Qt::white);
+            if (!masks.Draw(image, QRegion(image.rect()), QPointF(x, 620), text, Qt::black, font))
+                return QImage();
+            return image.copy();
+        };
+        const QImage first = drawn(10);
+        QVERIFY(!first.isNull());
+        QVERIFY(first != QImage(first.size(), first.format()));
+        for (const double x : {10.25, 10.5, 10.75, 11.25, 11.5})
+            QVERIFY(!drawn(x).isNull());
+        QCOMPARE(drawn(10), first);
+    }
+
     // The readout's numbers: rounded from the double's exact value, a typographic minus, and
     // no minus on a number shown as nought.
     void readoutNumbers_data()
