@@ -144,6 +144,37 @@ QImage Stroked(QSize size, const QPolygonF &line, double width, double radius)
     return image;
 }
 
+// A picture drawn black on white against the ideal shape counted at 8 × 8 points in each
+// pixel, within near: the ideal's area, the drawn one, the worst pixel's difference, and the
+// pixels beyond near that are not white.
+struct TAgainstIdeal
+{
+    double area = 0, drawn = 0, worst = 0;
+    int stray = 0;
+};
+
+template <class TInside>
+TAgainstIdeal AgainstIdeal(const QImage &picture, const QRect &near, TInside inside)
+{
+    TAgainstIdeal r;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!near.contains(x, y)) {
+                r.stray += picture.pixel(x, y) != qRgb(255, 255, 255);
+                continue;
+            }
+            int in = 0;
+            for (int j = 0; j < 8; ++j)
+                for (int i = 0; i < 8; ++i)
+                    in += inside(QPointF(x + (i + 0.5) / 8, y + (j + 0.5) / 8));
+            const double ideal = in / 64.0, drawn = (255 - qRed(picture.pixel(x, y))) / 255.0;
+            r.area += ideal;
+            r.drawn += drawn;
+            r.worst = std::max(r.worst, std::abs(ideal - drawn));
+        }
+    return r;
+}
+
 TShownLengths HighlightLengths(const QImage &shown, const TAidView &view, double width)
 {
     const QPointF centre = OnWindow(view.Map(view.scene.centre));
@@ -1131,27 +1162,13 @@ private slots:
             }
             return false;
         };
-        double area = 0, ourArea = 0, worst = 0;
         const double by = radius + width + 2;
         const QRect near = line.boundingRect().adjusted(-by, -by, by, by).toAlignedRect() & ours.rect();
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x) {
-                if (!near.contains(x, y)) {
-                    QCOMPARE(ours.pixel(x, y), qRgb(255, 255, 255));
-                    continue;
-                }
-                int in = 0;
-                for (int j = 0; j < 8; ++j)
-                    for (int i = 0; i < 8; ++i)
-                        in += inside(QPointF(x + (i + 0.5) / 8, y + (j + 0.5) / 8));
-                const double ideal = in / 64.0, drawn = (255 - qRed(ours.pixel(x, y))) / 255.0;
-                area += ideal;
-                ourArea += drawn;
-                worst = std::max(worst, std::abs(ideal - drawn));
-            }
-        QVERIFY(area > 2);
-        QVERIFY2(std::abs(ourArea - area) <= 0.01 * area, qPrintable(QStringLiteral("%1 against %2").arg(ourArea).arg(area)));
-        QVERIFY2(worst <= 0.1, qPrintable(QString::number(worst)));
+        const TAgainstIdeal r = AgainstIdeal(ours, near, inside);
+        QCOMPARE(r.stray, 0);
+        QVERIFY(r.area > 2);
+        QVERIFY2(std::abs(r.drawn - r.area) <= 0.01 * r.area, qPrintable(QStringLiteral("%1 against %2").arg(r.drawn).arg(r.area)));
+        QVERIFY2(r.worst <= 0.1, qPrintable(QString::number(r.worst)));
     }
 
     // Shapes beyond reckoning draw nothing, and never outside the image.
@@ -1228,21 +1245,11 @@ private slots:
             return within(p, box.adjusted(-half, -half, half, half), r + half)
                 && !within(p, box.adjusted(half, half, -half, -half), std::max(r - half, 0.0));
         };
-        double area = 0, ourArea = 0, worst = 0;
-        for (int y = 0; y < ours.height(); ++y)
-            for (int x = 0; x < ours.width(); ++x) {
-                int in = 0;
-                for (int j = 0; j < 8; ++j)
-                    for (int i = 0; i < 8; ++i)
-                        in += inside(QPointF(x + (i + 0.5) / 8, y + (j + 0.5) / 8));
-                const double ideal = in / 64.0, drawn = (255 - qRed(ours.pixel(x, y))) / 255.0;
-                area += ideal;
-                ourArea += drawn;
-                worst = std::max(worst, std::abs(ideal - drawn));
-            }
-        QVERIFY(area > 50);
-        QVERIFY2(std::abs(ourArea - area) <= 0.01 * area, qPrintable(QStringLiteral("%1 against %2").arg(ourArea).arg(area)));
-        QVERIFY2(worst <= 0.1, qPrintable(QString::number(worst)));
+        const TAgainstIdeal got = AgainstIdeal(ours, ours.rect(), inside);
+        QVERIFY(got.area > 50);
+        QVERIFY2(std::abs(got.drawn - got.area) <= 0.01 * got.area,
+                 qPrintable(QStringLiteral("%1 against %2").arg(got.drawn).arg(got.area)));
+        QVERIFY2(got.worst <= 0.1, qPrintable(QString::number(got.worst)));
     }
 
     // A colour put over pixels at every coverage, and a translucent box's inside, blend as
