@@ -22,8 +22,9 @@ QPen Stroke(const QColor &colour, double width)
     return pen;
 }
 
-} // namespace
-
+// The glyphs of a text side by side at the font's advances without shaping, and those
+// advances; false where the text is empty or the font lacks one of its characters (such a
+// text is laid out as usual).
 bool UnshapedGlyphs(const QRawFont &font, const QString &text, QList<quint32> &glyphs, QList<QPointF> &advances)
 {
     glyphs = font.isValid() ? font.glyphIndexesForString(text) : QList<quint32>();
@@ -32,6 +33,8 @@ bool UnshapedGlyphs(const QRawFont &font, const QString &text, QList<quint32> &g
     advances = font.advancesForGlyphIndexes(glyphs);
     return true;
 }
+
+} // namespace
 
 TPainterCanvas::TPainterCanvas(QPainter &painter, const QRectF &clip, TGlyphMasks *masks)
     : Painter(painter), Masks(masks ? masks : &OwnMasks)

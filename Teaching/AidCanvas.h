@@ -13,9 +13,7 @@
 #include <QRegion>
 #include <QString>
 
-class QImage;
 class QPainter;
-class QRawFont;
 
 class TAidCanvas
 {
@@ -35,11 +33,6 @@ public:
     // lay out what lies wholly outside it.
     virtual bool Shows(const QRectF &area) const { return !area.isEmpty(); }
 };
-
-// The glyphs of a text as the aids put it, side by side at the font's advances without
-// shaping, and those advances; false where the text is empty or the font lacks one of its
-// characters (such a text is laid out as usual).
-bool UnshapedGlyphs(const QRawFont &font, const QString &text, QList<quint32> &glyphs, QList<QPointF> &advances);
 
 // The aids drawn antialiased with a painter, clipped to a rectangle (the picture).
 class TPainterCanvas final : public TAidCanvas

@@ -105,7 +105,7 @@ void TTeachingAids::ShowOverlay()
             if (Last.Mapped() && SameMapping(view, Last))
                 DrawAidsUnder(painter, view, AxesCache, KeptClear, &Glyphs);
             else
-                DrawAidsUnder(painter, view, AxesCache, AxesKeepClear(view), &Glyphs);
+                DrawAidsUnder(painter, view, AxesCache, &Glyphs);
         });
     else
         Draw2D->SetUnderlay(nullptr);

@@ -3,7 +3,6 @@
 #include "LineClip.h"
 
 #include <QFontMetricsF>
-#include <QRawFont>
 
 #include <algorithm>
 #include <charconv>

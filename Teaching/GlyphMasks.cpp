@@ -83,28 +83,34 @@ const TGlyphMasks::TMask &TGlyphMasks::Mask(TFace &face, quint32 glyph, int quar
     return face.masks.emplace(key, std::move(mask)).first->second;
 }
 
-bool TGlyphMasks::Advances(const QFont &font, const QString &text, std::vector<double> &advances)
+bool TGlyphMasks::Found(TFace &face, const QString &text)
 {
-    TFace &face = Face(font);
-    advances.clear();
+    Glyphs.clear();
     for (const QChar c : text) {
         const TGlyph &glyph = Glyph(face, c);
         if (glyph.index == 0)
             return false;
-        advances.push_back(glyph.advance.x());
+        Glyphs.push_back(&glyph);
     }
     return !text.isEmpty();
+}
+
+bool TGlyphMasks::Advances(const QFont &font, const QString &text, std::vector<double> &advances)
+{
+    advances.clear();
+    if (!Found(Face(font), text))
+        return false;
+    for (const TGlyph *glyph : Glyphs)
+        advances.push_back(glyph->advance.x());
+    return true;
 }
 
 bool TGlyphMasks::Draw(QImage &image, const QRegion &clip, QPointF at, const QString &text, const QColor &colour,
                        const QFont &font)
 {
     TFace &face = Face(font);
-    if (text.isEmpty())
+    if (!Found(face, text))
         return false;
-    for (const QChar c : text)
-        if (Glyph(face, c).index == 0)
-            return false;
     // A place beyond reckoning, or beyond any image, shows nothing.
     if (!(std::abs(at.x()) < 1e9 && std::abs(at.y()) < 1e9))
         return true;
@@ -121,17 +127,16 @@ bool TGlyphMasks::Draw(QImage &image, const QRegion &clip, QPointF at, const QSt
     QRect inked;
     const int baseline = int(std::floor(at.y() + 0.5));
     double pen = 0;
-    for (const QChar c : text) {
-        const TGlyph &glyph = Glyph(face, c);
+    for (const TGlyph *glyph : Glyphs) {
         const double x = at.x() + pen, whole = std::floor(x);
         const int quarter = int((x - whole) * 4 + 0.5);
-        const TMask &mask = Mask(face, glyph.index, quarter % 4);
+        const TMask &mask = Mask(face, glyph->index, quarter % 4);
         if (!mask.coverage.isNull()) {
             const QPoint place = QPoint(int(whole) + quarter / 4, baseline) + mask.offset;
             Placed.push_back(TCoverageAt{place, &mask.coverage});
             inked |= QRect(place, mask.coverage.size());
         }
-        pen += glyph.advance.x();
+        pen += glyph->advance.x();
     }
     // The clip's rectangles about the line, once for all its glyphs.
     Near.clear();

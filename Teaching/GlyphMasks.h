@@ -52,11 +52,14 @@ private:
     };
 
     TFace &Face(const QFont &font);
+    // Whether every character of the text is in the face; its glyphs then in Glyphs.
+    bool Found(TFace &face, const QString &text);
     static const TGlyph &Glyph(TFace &face, QChar c);
     static const TMask &Mask(TFace &face, quint32 glyph, int quarter);
 
     std::vector<std::unique_ptr<TFace>> Faces;
-    // Kept between calls: the glyphs of a text where they go, and the clip's rectangles about it.
+    // Kept between calls: a text's glyphs, where they go, and the clip's rectangles about it.
+    std::vector<const TGlyph *> Glyphs;
     std::vector<TCoverageAt> Placed;
     std::vector<QRect> Near;
 };

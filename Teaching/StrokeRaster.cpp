@@ -76,15 +76,22 @@ struct TInk
     }
     // The colour times a, and the rounding, ready for Blend.
     quint64 Source(int a) const { return lanes * quint64(a) + 0x007F007F007F007FULL; }
+#if defined(__SSE2__)
+    // The same in a vector register's 16-bit lanes, where spreading and gathering them is one
+    // step: each lane's (x × keep + source) / 255.
+    static __m128i BlendLanes(__m128i x, __m128i keep, __m128i source)
+    {
+        x = _mm_add_epi16(_mm_mullo_epi16(x, keep), source);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    }
+#endif
     // A lane's x / 255 as (x + 1 + x / 256) / 256: exact for every x the blend makes.
     static QRgb Blend(quint64 source, QRgb pixel, int keep)
     {
 #if defined(__SSE2__)
-        // The same lanes in a vector register, where spreading and gathering them is one step.
-        __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), _mm_setzero_si128());
-        x = _mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(short(keep))), _mm_cvtsi64_si128(qint64(source)));
-        x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-        return QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(x, x)));
+        const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), _mm_setzero_si128());
+        const __m128i y = BlendLanes(x, _mm_set1_epi16(short(keep)), _mm_cvtsi64_si128(qint64(source)));
+        return QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(y, y)));
 #else
         const quint64 x = Spread(pixel) * quint64(keep) + source;
         return Gather((x + 0x0001000100010001ULL + (x >> 8 & 0x00FF00FF00FF00FFULL)) >> 8 & 0x00FF00FF00FF00FFULL);
@@ -385,6 +392,35 @@ inline double BoxCoverage(double px, double py, const QRectF &box, double r)
     return c;
 }
 
+// The pixels from..to under a colour whose Source and keep are given, whole: mostly over the
+// same few colours, so the last one blended is not worked again.
+void BlendRun(QRgb *pixels, int from, int to, quint64 source, int keep)
+{
+    int x = from;
+    QRgb was = x <= to ? pixels[x] : 0, is = TInk::Blend(source, was, keep);
+#if defined(__SSE2__)
+    // Four pixels at a time.
+    const __m128i zero = _mm_setzero_si128(), times = _mm_set1_epi16(short(keep)), plus = _mm_set1_epi64x(qint64(source));
+    const __m128i wasFour = _mm_set1_epi32(int(was)), isFour = _mm_set1_epi32(int(is));
+    for (; x + 4 <= to + 1; x += 4) {
+        auto *at = reinterpret_cast<__m128i *>(pixels + x);
+        const __m128i v = _mm_loadu_si128(at);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, wasFour)) == 0xffff)
+            _mm_storeu_si128(at, isFour);
+        else
+            _mm_storeu_si128(at, _mm_packus_epi16(TInk::BlendLanes(_mm_unpacklo_epi8(v, zero), times, plus),
+                                                  TInk::BlendLanes(_mm_unpackhi_epi8(v, zero), times, plus)));
+    }
+#endif
+    for (; x <= to; ++x) {
+        if (pixels[x] != was) {
+            was = pixels[x];
+            is = TInk::Blend(source, was, keep);
+        }
+        pixels[x] = is;
+    }
+}
+
 } // namespace
 
 void FillRoundedBox(QImage &image, const QRegion &clip, const QRectF &box, double corner, const QColor &fill,
@@ -429,34 +465,7 @@ void FillRoundedBox(QImage &image, const QRegion &clip, const QRectF &box, doubl
                 }
             };
             each(part.left(), first - 1);
-            // Mostly over the same few colours: the last one blended is not worked again.
-            int x = first;
-            QRgb was = x <= last ? pixels[x] : 0, is = fillInk.Blend(source, was, keep);
-#if defined(__SSE2__)
-            // Four pixels at a time, each channel in a 16-bit lane as Blend works it.
-            const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-            const __m128i times = _mm_set1_epi16(short(keep)), plus = _mm_set1_epi64x(qint64(source));
-            const __m128i wasFour = _mm_set1_epi32(int(was)), isFour = _mm_set1_epi32(int(is));
-            const auto blend = [&](__m128i v) {
-                v = _mm_add_epi16(_mm_mullo_epi16(v, times), plus);
-                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
-            };
-            for (; x + 4 <= last + 1; x += 4) {
-                auto *at = reinterpret_cast<__m128i *>(pixels + x);
-                const __m128i v = _mm_loadu_si128(at);
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, wasFour)) == 0xffff)
-                    _mm_storeu_si128(at, isFour);
-                else
-                    _mm_storeu_si128(at, _mm_packus_epi16(blend(_mm_unpacklo_epi8(v, zero)), blend(_mm_unpackhi_epi8(v, zero))));
-            }
-#endif
-            for (; x <= last; ++x) {
-                if (pixels[x] != was) {
-                    was = pixels[x];
-                    is = fillInk.Blend(source, was, keep);
-                }
-                pixels[x] = is;
-            }
+            BlendRun(pixels, first, last, source, keep);
             each(last + 1, part.right());
         }
     }
@@ -468,7 +477,6 @@ void PutCoverage(QImage &image, std::span<const QRect> clip, std::span<const TCo
         return;
     const TInk ink(image, colour);
     const bool opaque = colour.alpha() == 255;
-    const QRgb whole = qRgb(ink.red, ink.green, ink.blue);
     const QRect bounds = image.rect();
     for (const TCoverageAt &mask : masks) {
         const QRect where = Meet(QRect(mask.at, mask.coverage->size()), bounds);
@@ -487,12 +495,10 @@ void PutCoverage(QImage &image, std::span<const QRect> clip, std::span<const TCo
                     const int a = c[i];
                     if (a == 0)
                         continue;
-                    if (!opaque)
-                        ink.Put(pixels[i], a / 255.0f);
-                    else if (a == 255)
-                        pixels[i] = whole;
+                    if (opaque)
+                        ink.PutAlpha(pixels[i], a);
                     else
-                        pixels[i] = TInk::Blend(ink.Source(a), pixels[i], 255 - a);
+                        ink.Put(pixels[i], a / 255.0f);
                 }
             }
         }

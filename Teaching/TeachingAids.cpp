@@ -20,10 +20,10 @@ QRectF AxesKeepClear(const TAidView &view, const QRectF &readout)
     return box;
 }
 
-void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes)
+void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes, TGlyphMasks *glyphs)
 {
     if (view.axes)
-        DrawAidsUnder(painter, view, axes, AxesKeepClear(view));
+        DrawAidsUnder(painter, view, axes, AxesKeepClear(view), glyphs);
 }
 
 void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes, const QRectF &keepClear,

@@ -19,7 +19,7 @@ QRectF AxesKeepClear(const TAidView &view);
 QRectF AxesKeepClear(const TAidView &view, const QRectF &readout);
 
 // The axes and grid, if the view has them on: drawn once per size and mapping, under the figure.
-void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes);
+void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes, TGlyphMasks *glyphs = nullptr);
 // The same with the area the axes' numbers keep clear of already worked out.
 void DrawAidsUnder(QPainter &painter, const TAidView &view, TAxesLayoutCache &axes, const QRectF &keepClear,
                    TGlyphMasks *glyphs = nullptr);
