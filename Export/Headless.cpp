@@ -29,7 +29,8 @@ void PrintError(const QString &text)
     std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(text)));
 }
 
-// A file that could not be written, told as every other message of the command line is.
+} // namespace
+
 void PrintFileFailure(const QString &failure)
 {
     QString text = failure;
@@ -40,8 +41,6 @@ void PrintFileFailure(const QString &failure)
         text += QLatin1Char('.');
     PrintError(QStringLiteral("involute: ") + text);
 }
-
-} // namespace
 
 QList<QRgb> PlaneColours(bool keptTraces)
 {

@@ -63,6 +63,10 @@ QList<QRgb> PlaneColours(bool keptTraces = false);
 // an aid) the colours the aids draw in, with their edges' blends over white.
 QList<QRgb> GifColours(bool keptTraces, bool aids);
 
+// A file that could not be written (SaveFile's report), told on stderr as every other
+// message of the command line is.
+void PrintFileFailure(const QString &failure);
+
 // A fault of a headless run as one line that says what could not be done ("set up the
 // scene", "roll") with the values read from the panel's fields, then the fault itself.
 QString HeadlessFault(const TControl_Panel &panel, const QString &doing, const QString &fault);

@@ -1,20 +1,27 @@
 #include "SaveFile.h"
+#include "FileName.h"
+#include "SameFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cstdio>
 #include <utility>
-#ifdef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
 #include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
 constexpr qsizetype Piece = 1 << 16;   // bytes handed to the system at a time
+constexpr int OutputNumber = 1;        // standard output's descriptor
 
 TFileWritten Written;   // told of each file once it is whole
 
@@ -36,17 +43,144 @@ bool WriteAll(QFileDevice &file, QByteArrayView contents)
 // Standard output, for the name "-", opened to take bytes as they are: Windows would
 // otherwise turn each LF into CR LF. It is written through its descriptor, not its stream:
 // the stream's buffer would keep a small file until the program ends, and a write that fails
-// then (a full disk, /dev/full) would go unseen.
-bool OpenStandardOutput(QFile &file, QIODevice::OpenMode mode)
+// then (a full disk, /dev/full) would go unseen. Any other descriptor is written through as
+// it is, where whoever opened it left it.
+bool OpenDescriptor(QFile &file, int number, QIODevice::OpenMode mode)
 {
+    if (number != OutputNumber)
+        return file.open(number, mode);
     std::fflush(stdout);
 #ifdef _WIN32
-    const int number = _fileno(stdout);
-    _setmode(number, _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    return file.open(_fileno(stdout), mode);
 #else
-    const int number = fileno(stdout);
+    return file.open(fileno(stdout), mode);
 #endif
-    return file.open(number, mode);
+}
+
+// Whether the name leads to something there already that is no file or folder: a device
+// or a pipe, which is written straight to.
+bool IsDevice(const QString &path)
+{
+#ifdef _WIN32
+    const QFileInfo target(path);
+    return target.exists() && !target.isFile() && !target.isDir();
+#else
+    struct stat status {};
+    return ::stat(NameBytes(path).constData(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+#endif
+}
+
+std::unique_ptr<QFileDevice> OpenDevice(const QString &path, QIODevice::OpenMode mode, QString *why)
+{
+#ifdef _WIN32
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(mode))
+        *why = file->errorString();
+    return file;
+#else
+    auto file = std::make_unique<QFile>();
+    const int device = ::open(NameBytes(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (device < 0 || !file->open(device, mode, QFileDevice::AutoCloseHandle)) {
+        *why = qt_error_string(errno);
+        if (device >= 0)
+            ::close(device);
+    }
+    return file;
+#endif
+}
+
+// The copy that takes the file's place when complete, opened beside it: on Linux under a
+// name of its own in the same folder, with the old file's permissions, since the name
+// given may be bytes that Qt's own QSaveFile cannot name; on Windows that one. A link is
+// followed, so that the file it leads to is replaced and the link stays. Null, with why,
+// when it cannot be made.
+std::unique_ptr<QFileDevice> OpenCopy(const QString &path, QIODevice::OpenMode mode, QByteArray *copy,
+                                      QByteArray *target, QString *why)
+{
+#ifdef _WIN32
+    Q_UNUSED(copy);
+    Q_UNUSED(target);
+    auto file = std::make_unique<QSaveFile>(path);
+    if (file->open(mode))
+        return file;
+    *why = file->errorString();
+    return nullptr;
+#else
+    *target = LinksFollowed(NameBytes(path));
+    struct stat old {};
+    const bool there = ::stat(target->constData(), &old) == 0;
+    if (there && S_ISDIR(old.st_mode)) {
+        *why = qt_error_string(EISDIR);
+        return nullptr;
+    }
+    const QByteArray folder = FolderAndLeaf(*target).first;
+    int number = -1;
+    for (int attempt = 0; attempt < 100 && number < 0; ++attempt) {
+        *copy = folder + "/.involute-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        number = ::open(copy->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (number < 0 && errno != EEXIST)
+            break;
+    }
+    if (number < 0) {
+        *why = qt_error_string(errno);
+        copy->clear();
+        return nullptr;
+    }
+    if (there)
+        ::fchmod(number, old.st_mode & 07777);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(number, mode, QFileDevice::AutoCloseHandle)) {
+        *why = file->errorString();
+        ::close(number);
+        ::unlink(copy->constData());
+        copy->clear();
+        return nullptr;
+    }
+    return file;
+#endif
+}
+
+// The complete copy put in the file's place, once it is on the disk; false, with why, when
+// it cannot be.
+bool CommitCopy(QFileDevice &file, QByteArray *copy, const QByteArray &target, QString *why)
+{
+#ifdef _WIN32
+    Q_UNUSED(copy);
+    Q_UNUSED(target);
+    if (static_cast<QSaveFile &>(file).commit())
+        return true;
+    *why = file.errorString();
+    return false;
+#else
+    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        *why = qt_error_string(errno);
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        *why = file.errorString();
+        return false;
+    }
+    if (::rename(copy->constData(), target.constData()) != 0) {
+        *why = qt_error_string(errno);
+        return false;
+    }
+    copy->clear();
+    return true;
+#endif
+}
+
+// A copy never committed is removed: QSaveFile does it itself.
+void DropCopy(QByteArray *copy)
+{
+#ifndef _WIN32
+    if (!copy->isEmpty())
+        ::unlink(copy->constData());
+    copy->clear();
+#else
+    Q_UNUSED(copy);
+#endif
 }
 
 } // namespace
@@ -74,28 +208,31 @@ TSaveStream::TSaveStream(const QString &path)
     // Unbuffered, so that a failed write is seen at the write and not lost in a flush.
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
 
-    // A device or a pipe (/dev/stdout, /dev/full) is written straight to: it cannot be
-    // replaced by a finished copy, and renaming a copy over it would destroy it. Anything
-    // else is written beside the old file and renamed over it only when complete.
-    if (path == QLatin1String("-")) {
+    // A device or a pipe (/dev/full, a descriptor given) is written straight to: it cannot be
+    // replaced by a finished copy, and renaming a copy over it would destroy it, or leave
+    // the bytes where no one looks for them. Anything else is written beside the old file
+    // and renamed over it only when complete.
+    QString why;
+    if (const int number = DescriptorNamed(path); number >= 0) {
         auto out = std::make_unique<QFile>();
-        if (!OpenStandardOutput(*out, mode))
-            Fail(out->errorString());
+        if (!OpenDescriptor(*out, number, mode))
+            why = out->errorString();
         file = std::move(out);
-        return;
+    } else if (IsDevice(path)) {
+        file = OpenDevice(path, mode, &why);
+    } else {
+        replacing = true;
+        file = OpenCopy(path, mode, &copy, &target, &why);
     }
-    const QFileInfo target(path);
-    replacing = !(target.exists() && !target.isFile() && !target.isDir());
-    if (replacing)
-        file = std::make_unique<QSaveFile>(path);
-    else
-        file = std::make_unique<QFile>(path);
-    if (!file->open(mode))
-        Fail(file->errorString());
+    if (!why.isEmpty() || !file)
+        Fail(why);
 }
 
-// A copy never committed is removed by QSaveFile's own destructor.
-TSaveStream::~TSaveStream() = default;
+TSaveStream::~TSaveStream()
+{
+    file.reset();
+    DropCopy(&copy);
+}
 
 void TSaveStream::Fail(const QString &reason)
 {
@@ -144,8 +281,9 @@ QString TSaveStream::Commit()
     if (!failure.isEmpty())
         return failure;
     if (replacing) {
-        if (!static_cast<QSaveFile &>(*file).commit())
-            failure = CannotWrite(path, file->errorString());
+        QString why;
+        if (!CommitCopy(*file, &copy, target, &why))
+            failure = CannotWrite(path, why);
     } else {
         file->close();
         if (file->error() != QFileDevice::NoError)

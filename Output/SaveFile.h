@@ -26,8 +26,10 @@ QString CannotWrite(const QString &path, const QString &reason);
 // The same checked write for a file made a piece at a time, too large to hold whole in
 // memory. The pieces go to a copy beside the old file, which takes the old one's place only
 // at Commit(); a stream dropped without Commit(), or one whose write failed, leaves no file
-// and the old one as it was. A device or a pipe is written straight to, and so is standard
-// output, named "-".
+// and the old one as it was. A device or a pipe is written straight to; standard output,
+// named "-" or by any other name of its file, and a descriptor the program was given
+// (/dev/fd/3), are written through their open descriptors (see DescriptorNamed). Names are
+// the bytes the user gave (FileName.h).
 class TSaveStream
 {
 public:
@@ -51,6 +53,7 @@ private:
     QString path;
     std::unique_ptr<QFileDevice> file;
     bool replacing = false;   // a copy to be renamed over the old file, rather than a device
+    QByteArray copy, target;  // the copy's name and the one it takes, where the system is told bytes
     QByteArray pending;       // written to the system in pieces of a useful size
     QString failure;
 };

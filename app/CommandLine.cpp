@@ -64,7 +64,8 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         "A segment rolling without slipping around a circle, tracing the involute.\n"
         "Without an output option the windows open with the values given in the panel's fields.\n"
         "With one, the figure is rendered without a window: \"Setting\", then whole rolls at full\n"
-        "speed, then the files. A file named - is standard output.\n"
+        "speed, then the files. A file named - is standard output, as is any other name of it\n"
+        "(/dev/stdout): written through it, after what it holds, never replaced.\n"
         "\n"
         "Exit status: 0 when done; 1 after a fault or a file that could not be written; 2 for\n"
         "bad input (an unknown option, a malformed or out-of-range value, a missing argument).\n"
@@ -210,12 +211,14 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                 return Bad(QStringLiteral("--%1 and --%2 name the same file '%3'")
                                .arg(outputs[i]->names().constFirst(), outputs[j]->names().constFirst(),
                                     parser.value(*outputs[j])));
-    // "-" is standard output; a picture's bytes would only garble a terminal.
+    // A picture's bytes would only garble a terminal, whatever name leads there.
     for (const QCommandLineOption *o : {&png, &gif})
-        if (parser.isSet(*o) && StdoutIsTerminal() && IsStandardOutput(parser.value(*o)))
-            return Bad(QStringLiteral("--%1 %2: a %3 is binary and is not written to a terminal; send standard "
-                                      "output to a file or a pipe")
-                           .arg(o->names().constFirst(), parser.value(*o), o->names().constFirst().toUpper()));
+        if (parser.isSet(*o) && IsTerminal(parser.value(*o)))
+            return Bad(QStringLiteral("--%1 %2: a %3 is binary and is not written to a terminal; %4")
+                           .arg(o->names().constFirst(), parser.value(*o), o->names().constFirst().toUpper(),
+                                IsStandardOutput(parser.value(*o))
+                                    ? QStringLiteral("send standard output to a file or a pipe")
+                                    : QStringLiteral("name a file instead")));
     const bool renders = !(line.job.png + line.job.svg + line.job.csv + line.job.gif).isEmpty();
     if (parser.isSet(rolls) && !renders)
         return Bad(QStringLiteral("--rolls: only with --png, --svg, --csv or --gif"));

@@ -1,4 +1,7 @@
 #include "Platform.h"
+#include "FileName.h"
+
+#include <QCoreApplication>
 
 #include <QString>
 #include <QtGlobal>
@@ -21,6 +24,20 @@ namespace {
 bool OutputClosed = false;   // standard output had no file when the program started
 
 } // namespace
+
+QStringList ProgramArguments(int argc, char *argv[])
+{
+#if defined(Q_OS_WIN)
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments();
+#else
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << NameFromBytes(argv[i]);
+    return arguments;
+#endif
+}
 
 bool DisplayNamed()
 {

@@ -3,8 +3,16 @@
 // What differs between Windows, Linux and the browser at the program's entry, each in one
 // function.
 
+#include <QStringList>
+
 class TControl_Panel;
 struct TCommandLine;
+
+// The program's arguments, its name first, each as the bytes given: on Linux an argument
+// that is not UTF-8 (a file's name in another encoding) is held as FileName.h describes, so
+// that the file written has the name asked for. Windows hands them over as UTF-16. Called
+// once a QCoreApplication exists.
+QStringList ProgramArguments(int argc, char *argv[]);
 
 // Whether a window can be opened at all: on Linux a display must be named (or a platform
 // chosen by hand); Windows always has its desktop, and a browser its page.

@@ -8,6 +8,7 @@
 #include "NumberText.h"
 #include "Platform.h"
 #include "Progress.h"
+#include "SaveFile.h"
 
 #include <QApplication>
 
@@ -32,13 +33,17 @@ int RunProgram(int argc, char *argv[])
         // Read before the window system is opened, so that --help, --version and bad
         // input are answered on a machine with no display, and no window opens for them.
         QCoreApplication probe(argc, argv);
-        line = ParseCommandLine(QCoreApplication::arguments());
+        line = ParseCommandLine(ProgramArguments(argc, argv));
     }
     const bool rollAtOnce = SceneFromPlatform(&line);
     switch (line.kind) {
     case TCommandLine::TKind::Help:
     case TCommandLine::TKind::Version:
-        std::fputs(qPrintable(line.text), stdout);
+        // Written as any output is, so that a write that fails (a full disk) is told.
+        if (const QString failed = SaveFile(QStringLiteral("-"), line.text.toLocal8Bit()); !failed.isEmpty()) {
+            PrintFileFailure(failed);
+            return 1;
+        }
         return 0;
     case TCommandLine::TKind::BadInput:
         std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(line.text)));

@@ -23,7 +23,6 @@ bool IsTerminal(std::FILE *stream)
 } // namespace
 
 bool StderrIsTerminal() { return IsTerminal(stderr); }
-bool StdoutIsTerminal() { return IsTerminal(stdout); }
 
 QString ProgressLine(qint64 done, qint64 total, double seconds)
 {

@@ -8,8 +8,6 @@
 // Whether standard error is a terminal, where someone may be watching, rather than a file or
 // a pipe.
 bool StderrIsTerminal();
-// The same for standard output, which "-" names as an output file.
-bool StdoutIsTerminal();
 
 // The line shown: the frames done of the total, and the time taken so far.
 QString ProgressLine(qint64 done, qint64 total, double seconds);

@@ -207,11 +207,11 @@ struct TRun
     QByteArray out, err;
 };
 
-// The program with these arguments and no display at all; with no runtime folder, when
+// A program with these arguments and no display at all; with no runtime folder, when
 // runtimeDir is empty, as a root user has none; with variables set as in more; prepare may
 // change the child's surroundings first.
-TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QString, QString> &more = {},
-         const std::function<void(QProcess &)> &prepare = {})
+TRun RunProgram(const QString &program, const QStringList &arguments, const QString &runtimeDir,
+                const QMap<QString, QString> &more = {}, const std::function<void(QProcess &)> &prepare = {})
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -224,7 +224,7 @@ TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QSt
     child.setProcessEnvironment(env);
     if (prepare)
         prepare(child);
-    child.start(QStringLiteral(INVOLUTE_BINARY), arguments);
+    child.start(program, arguments);
     TRun run;
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
         return run;
@@ -234,6 +234,13 @@ TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QSt
     run.out = child.readAllStandardOutput();
     run.err = child.readAllStandardError().replace("\r\n", "\n");
     return run;
+}
+
+// This program, as RunProgram runs any.
+TRun Run(const QStringList &arguments, const QString &runtimeDir, const QMap<QString, QString> &more = {},
+         const std::function<void(QProcess &)> &prepare = {})
+{
+    return RunProgram(QStringLiteral(INVOLUTE_BINARY), arguments, runtimeDir, more, prepare);
 }
 #endif
 

@@ -27,8 +27,11 @@
 #include <numbers>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -51,6 +54,41 @@ QList<QList<double>> CsvRows(const QString &file)
     }
     return rows;
 }
+
+#ifndef _WIN32
+// Every regular file under folder, by its path there as bytes (names need not be UTF-8),
+// with its contents.
+QMap<QByteArray, QByteArray> FilesUnder(const QByteArray &folder, const QByteArray &prefix = QByteArray())
+{
+    QMap<QByteArray, QByteArray> files;
+    DIR *listing = opendir(folder.constData());
+    if (!listing)
+        return files;
+    while (const dirent *entry = readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = folder + '/' + name;
+        struct stat status {};
+        if (lstat(path.constData(), &status) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            files.insert(FilesUnder(path, prefix + name + '/'));
+            continue;
+        }
+        QByteArray contents;
+        if (const int file = open(path.constData(), O_RDONLY); file >= 0) {
+            char piece[65536];
+            for (ssize_t n; (n = read(file, piece, sizeof piece)) > 0;)
+                contents.append(piece, n);
+            close(file);
+        }
+        files.insert(prefix + name, contents);
+    }
+    closedir(listing);
+    return files;
+}
+#endif
 
 } // namespace
 
@@ -620,6 +658,115 @@ private slots:
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), toFile ? QStringList{"out.txt"} : QStringList());
         QCOMPARE(QFileInfo(Path("out.txt")).size(), 0);
+#endif
+    }
+
+    // Where a name leads, the file is written or refused as a careful Unix tool would: a name
+    // of standard output is written through it, after what is there (>>) or between what the
+    // shell writes; a descriptor given is written through, even on a file since deleted; a
+    // name's bytes are kept; one folder by two paths is one folder; a picture goes to no
+    // terminal by any name; the help to a full disk is a failure. Each row is a shell's
+    // command line, $0 the program, in an empty folder: the status, stderr, and then every
+    // file in the folder with its contents, %csv and %png standing for the set-up's CSV and
+    // picture as written to a plain file.
+    void outputNames_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("needs");   // "terminal": a controlling one; "bind": mount --bind
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArrayList>("files");   // name, contents, name, contents...
+        const auto row = [](const char *name, const char *script, const char *needs, int status, const char *message,
+                            QByteArrayList files) {
+            QTest::newRow(name) << QString::fromUtf8(script) << QString::fromUtf8(needs) << status
+                                << QString::fromUtf8(message) << files;
+        };
+        row("/dev/stdout appended", "echo OLD > f; \"$0\" --csv /dev/stdout --rolls 0 >> f", "", 0, "",
+            {"f", "OLD\n%csv"});
+        row("/dev/fd/1 between lines", "{ echo header; \"$0\" --csv /dev/fd/1 --rolls 0; echo footer; } > f", "", 0, "",
+            {"f", "header\n%csvfooter\n"});
+        row("/proc/self/fd/1 appended", "echo OLD > f; \"$0\" --png /proc/self/fd/1 --rolls 0 >> f", "", 0, "",
+            {"f", "OLD\n%png"});
+        row("standard output's file by name", "echo OLD > f; \"$0\" --csv f --rolls 0 >> f", "", 0, "",
+            {"f", "OLD\n%csv"});
+        row("descriptor on a deleted file",
+            "exec 4> gone.csv; rm gone.csv; \"$0\" --csv /dev/fd/4 --rolls 0 && cat /dev/fd/4 > kept", "", 0, "",
+            {"kept", "%csv"});
+        row("name not UTF-8", "printf old > \"$(printf '\\357\\277\\275').png\"; \"$0\" --png \"$(printf '\\377').png\" --rolls 0",
+            "", 0, "", {"\xff.png", "%png", "\xef\xbf\xbd.png", "old"});
+        row("two paths of one folder",
+            "mkdir d1 d2; unshare -m sh -c 'mount --bind d1 d2 && exec \"$0\" --png d1/x.out --csv d2/x.out' \"$0\"",
+            "bind", 2, "involute: --png and --csv name the same file 'd2/x.out'\n", {});
+        row("/dev/tty", "\"$0\" --png /dev/tty", "terminal", 2,
+            "involute: --png /dev/tty: a PNG is binary and is not written to a terminal; name a file instead\n", {});
+        row("terminal by its own name", "\"$0\" --gif \"$TERMINAL\" > f", "terminal", 2,
+            "involute: --gif %terminal: a GIF is binary and is not written to a terminal; name a file instead\n",
+            {"f", ""});
+        row("help to a full disk", "\"$0\" --help > /dev/full", "", 1,
+            "involute: cannot write '-': No space left on device.\n", {});
+        row("version to a full disk", "\"$0\" --version > /dev/full", "", 1,
+            "involute: cannot write '-': No space left on device.\n", {});
+    }
+
+    void outputNames()
+    {
+#ifdef _WIN32
+        QSKIP("needs a POSIX shell, /dev/fd, names that are bytes and /dev/full");
+#else
+        QFETCH(QString, script);
+        QFETCH(QString, needs);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QByteArrayList, files);
+        if (needs == QLatin1String("bind")
+            && (geteuid() != 0 || RunProgram(QStringLiteral("unshare"), {"-m", "true"}, runtime.path()).status != 0))
+            QSKIP("binding a folder to a second path needs the superuser and unshare");
+
+        // Names that are not UTF-8 are beyond QDir, which cleanup() uses.
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const auto removeFiles = qScopeGuard([&] {
+            for (const QByteArray &name : FilesUnder(folder).keys())
+                unlink((folder + '/' + name).constData());
+        });
+
+        // The set-up's CSV and picture as written to a plain file, for reference.
+        QTemporaryDir reference;
+        QCOMPARE(Run({"--rolls", "0", "--csv", reference.filePath("f.csv"), "--png", reference.filePath("f.png")},
+                     runtime.path()).status, 0);
+        const QMap<QByteArray, QByteArray> written = FilesUnder(QFile::encodeName(reference.path()));
+        QVERIFY(written.value("f.csv").startsWith("point,x,y\n") && written.value("f.png").startsWith("\x89PNG"));
+
+        // A pseudo-terminal, made the child's controlling terminal: /dev/tty leads to it.
+        int terminal = -1;
+        QByteArray device;
+        if (needs == QLatin1String("terminal")) {
+            terminal = posix_openpt(O_RDWR | O_NOCTTY);
+            QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+            device = ptsname(terminal);
+        }
+        const TRun run = RunProgram(QStringLiteral("/bin/sh"), {"-c", script, INVOLUTE_BINARY}, runtime.path(),
+                                    {{QStringLiteral("TERMINAL"), QString::fromLocal8Bit(device)}}, [&](QProcess &child) {
+            child.setWorkingDirectory(dir.path());
+            if (terminal >= 0)
+                child.setChildProcessModifier([name = device.constData()] {
+                    setsid();
+                    const int controlling = open(name, O_RDWR);
+                    ioctl(controlling, TIOCSCTTY, 0);
+                });
+        });
+        if (terminal >= 0)
+            ::close(terminal);
+        QCOMPARE(QString::fromUtf8(run.err), QString(message).replace(QLatin1String("%terminal"), QString::fromLocal8Bit(device)));
+        QCOMPARE(run.status, status);
+
+        QMap<QByteArray, QByteArray> expected;
+        for (qsizetype i = 0; i + 1 < files.size(); i += 2)
+            expected.insert(files[i], QByteArray(files[i + 1]).replace("%csv", written.value("f.csv"))
+                                          .replace("%png", written.value("f.png")));
+        const QMap<QByteArray, QByteArray> found = FilesUnder(folder);
+        QCOMPARE(found.keys().join(" | "), expected.keys().join(" | "));
+        for (const QByteArray &name : expected.keys())
+            QVERIFY2(found.value(name) == expected.value(name), name.constData());
 #endif
     }
 
