@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include <cmath>
+
 namespace {
 
 constexpr int MostRolls = 1000;
@@ -30,8 +32,8 @@ const TFieldOption FieldOptions[] = {
     {{QStringLiteral("x1")}, TField::X1, "The world window's left x (\"x\" from; default -20)."},
     {{QStringLiteral("x2")}, TField::X2, "The world window's right x (\"x\" to; default 20)."},
     {{QStringLiteral("y1")}, TField::Y1, "The world window's lower y (default -20); the upper y follows."},
-    {{QStringLiteral("R"), QStringLiteral("radius")}, TField::R, "The circle's radius R (default 3)."},
-    {{QStringLiteral("L"), QStringLiteral("half-length")}, TField::L, "Half the segment's length, L (default 9.42)."},
+    {{QStringLiteral("R"), QStringLiteral("radius")}, TField::R, "The circle's radius R, greater than 0 (default 3)."},
+    {{QStringLiteral("L"), QStringLiteral("half-length")}, TField::L, "Half the segment's length, L, greater than 0 (default 9.42)."},
     {{QStringLiteral("P"), QStringLiteral("pen")}, TField::P, "The pen arm as a multiple of R (default 0: the involute)."},
 };
 
@@ -150,7 +152,13 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const QString &text = texts[i];
             try {
-                ReadNumber(text);   // read as the panel will read it
+                // Read as the panel will read it. A circle or a segment of no length, or of a
+                // negative one, could only fault at the roll or roll away from the circle.
+                const double value = ReadNumber(text);
+                if ((o.field == TField::R || o.field == TField::L) && !(value > 0 && std::isfinite(value)))
+                    return Bad(QStringLiteral("%1 '%2': %3 must be greater than 0")
+                                   .arg(option, text, o.field == TField::R ? QStringLiteral("the circle's radius")
+                                                                           : QStringLiteral("the segment's half length")));
             } catch (const std::exception &e) {
                 const QString why = QString::fromUtf8(e.what());
                 // The reader quotes the text itself with its control characters marked.

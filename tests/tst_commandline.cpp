@@ -131,6 +131,17 @@ private slots:
         row("malformed radius", {"-R", "2x"}, "involute: --radius: '2x' is not a valid number");
         row("comma in L", {"--half-length=9,42"}, "involute: --half-length: '9,42' is not a valid number");
         row("pen beyond a double", {"-P", "1e400"}, "involute: --pen '1e400': Floating point overflow");
+        // A circle or a segment the window could only fault on, or roll off the circle.
+        row("zero radius", {"-R", "0", "--png", "x.png"}, "involute: --radius '0': the circle's radius must be greater than 0");
+        row("radius minus zero", {"-R", "-0"}, "involute: --radius '-0': the circle's radius must be greater than 0");
+        row("radius below a double", {"--radius=1e-400", "--csv", "x.csv"},
+            "involute: --radius '1e-400': the circle's radius must be greater than 0");
+        row("negative radius", {"--radius=-2", "--csv", "x.csv"},
+            "involute: --radius '-2': the circle's radius must be greater than 0");
+        row("zero half length", {"-L", "0", "--svg", "x.svg"},
+            "involute: --half-length '0': the segment's half length must be greater than 0");
+        row("negative half length, a later scene", {"--keep-traces", "-L", "5", "-L", "-1", "--png", "x.png", "--rolls", "3"},
+            "involute: --half-length '-1': the segment's half length must be greater than 0");
         row("speed 0", {"--speed", "0"}, "involute: --speed '0': not a whole number from 1 to 10");
         row("speed 2.5", {"--speed", "2.5"}, "involute: --speed '2.5': not a whole number from 1 to 10");
         row("rolls -1", {"--png", "x.png", "--rolls", "-1"}, "involute: --rolls '-1': not a whole number from 0 to 1000");
@@ -516,11 +527,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        // The message says what could not be done, with the values as read. A zero radius
-        // sets up, and faults at the roll's first step, as "Start" does in the window.
-        QTest::newRow("zero radius") << QStringList{"-R", "0"}
-            << "involute: cannot roll (x from -20 to 20, y from -20, R = 0, L = 9.42, P = 0): "
-               "Floating point division by zero.";
+        // The message says what could not be done, with the values as read.
         QTest::newRow("equal bounds") << QStringList{"--x1", "5", "--x2", "5", "-P", "0.5"}
             << "involute: cannot set up the scene (x from 5 to 5, y from -20, R = 3, L = 9.42, P = 0.5): "
                "Floating point division by zero.";
@@ -783,9 +790,9 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--a\nb"} << 2 << "involute: Unknown option 'a" + mark + "b'.";
         QTest::newRow("file not written") << QStringList{"--csv", "/nowhere\r\nat all/f.csv"} << 1
             << "involute: cannot write '/nowhere" + mark + mark + "at all/f.csv': No such file or directory.";
-        QTest::newRow("field in a fault") << QStringList{"-R", "0\t", "--csv", "f.csv"} << 1
-            << "involute: cannot roll (x from -20 to 20, y from -20, R = 0" + mark
-                   + ", L = 9.42, P = 0): Floating point division by zero.";
+        QTest::newRow("field in a fault") << QStringList{"--x1", "5\t", "--x2", "5", "-P", "0.5", "--csv", "f.csv"} << 1
+            << "involute: cannot set up the scene (x from 5" + mark
+                   + " to 5, y from -20, R = 3, L = 9.42, P = 0.5): Floating point division by zero.";
     }
 
     void oneLineOnStderr()
@@ -885,7 +892,7 @@ private slots:
         TRun run = Run({"--png", Path("q.png"), "--csv", Path("q.csv")}, QString());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
-        run = Run({"--png", Path("q.png"), "-R", "0"}, QString());
+        run = Run({"--png", Path("q.png"), "--x1", "5", "--x2", "5", "-P", "0.5"}, QString());
         QCOMPARE(run.status, 1);
         QVERIFY(run.err.contains("Floating point division by zero."));
     }

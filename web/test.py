@@ -43,6 +43,7 @@ PICTURE = 550
 SETTING = (7 + 60 // 2, 13 + 27 // 2)
 START = (6 + 59 // 2, 45 + 27 // 2)
 EXIT = (70 + 59 // 2, 45 + 27 // 2)
+FIELD_R = (37 + 56 // 2, 188 + 21 // 2)
 FIELD_P = (31 + 56 // 2, 299 + 21 // 2)
 # The plane's menu, from its head: Copy picture, Save picture…, Save picture at 550 × 550…,
 # Export drawing as SVG…, Export pen path as CSV…, Export roll as GIF….
@@ -677,8 +678,12 @@ def main():
             like_linux("kept", "K, then P = 1 set up and rolled beside the first trace")
 
         def fault_box():
-            page.open("?R=0")
+            # The address refuses R = 0 as the command line does; the panel's field takes it.
+            page.open()
             page.wait_for_windows()
+            page.click(PANEL_AT, FIELD_R)
+            page.key("a", modifiers=2)
+            page.key("0")
             page.click(PANEL_AT, SETTING)
             time.sleep(0.5)
             before = page.screenshot()
