@@ -1,4 +1,5 @@
 #include "AddressScene.h"
+#include "NumberText.h"
 
 #include <QUrlQuery>
 
@@ -34,12 +35,14 @@ TAddressScene SceneFromAddress(const QString &query)
     QStringList arguments{QStringLiteral("involute")};
     const QString text = query.startsWith(QLatin1Char('?')) ? query.mid(1) : query;
     for (const auto &[name, value] : QUrlQuery(text).queryItems(QUrl::FullyDecoded)) {
-        const QString item = value.isEmpty() ? name : name + QLatin1Char('=') + value;
+        // Quoted in the notes with its control characters (%0A, %00) marked, as the command
+        // line's messages quote a value.
+        const QString item = ControlsMarked(value.isEmpty() ? name : name + QLatin1Char('=') + value);
         if (name.isEmpty())
             continue;
         if (name == QLatin1String("roll") || Named(name, FlagNames)) {
             if (!SwitchOn(value)) {
-                scene.notes << QStringLiteral("%1: '%2' is not on, 1 or yes").arg(item, value);
+                scene.notes << QStringLiteral("%1: '%2' is not on, 1 or yes").arg(item, ControlsMarked(value));
                 continue;
             }
             if (name == QLatin1String("roll"))
@@ -58,7 +61,7 @@ TAddressScene SceneFromAddress(const QString &query)
         if (alone.kind != TCommandLine::TKind::Run) {
             const QString prefix = QStringLiteral("involute: ");
             const QString why = alone.text.startsWith(prefix) ? alone.text.mid(prefix.size()) : alone.text;
-            scene.notes << QStringLiteral("%1: %2").arg(item, why);
+            scene.notes << QStringLiteral("%1: %2").arg(item, ControlsMarked(why));
             continue;
         }
         arguments << Dashed(name) << value;

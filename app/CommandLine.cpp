@@ -180,8 +180,9 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         *value = parser.value(o).toInt(&ok);
         if (ok && *value >= low && *value <= high)
             return QString();
+        // In one pass: a value holding "%1" is quoted as it is.
         return QStringLiteral("--%1 '%2': not a whole number from %3 to %4")
-            .arg(o.names().constFirst(), parser.value(o)).arg(low).arg(high);
+            .arg(o.names().constFirst(), parser.value(o), QString::number(low), QString::number(high));
     };
     if (parser.isSet(speed)) {
         const QString wrong = integer(speed, 1, 10, &line.speed);

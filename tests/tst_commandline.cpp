@@ -1120,6 +1120,46 @@ private slots:
         QTest::newRow("overflow") << "?L=1e999" << QStringList{} << QStringList{"L=1e999"} << false << false;
     }
 
+    // A value is quoted as it was given, a "%1" in it included; in the page's notes, its
+    // control characters are marked as on the command line.
+    void valuesQuoted_data()
+    {
+        QTest::addColumn<QString>("address");       // a page's address, or empty: the command line
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");       // the line on stderr, or the first note
+        const QString mark(QChar::ReplacementCharacter);
+        QTest::newRow("speed %1") << QString() << QStringList{"--speed", "%1"}
+                                  << "involute: --speed '%1': not a whole number from 1 to 10";
+        QTest::newRow("rolls %2%3") << QString() << QStringList{"--png", "x.png", "--rolls", "%2%3"}
+                                    << "involute: --rolls '%2%3': not a whole number from 0 to 1000";
+        QTest::newRow("size %4") << QString() << QStringList{"--png", "x.png", "--size", "%4"}
+                                 << "involute: --size '%4': not a whole number from 100 to 8192";
+        QTest::newRow("radius %1") << QString() << QStringList{"-R", "%1"} << "involute: --radius: '%1' is not a valid number";
+        QTest::newRow("address, speed %1") << "?speed=%251" << QStringList{}
+                                           << "speed=%1: --speed '%1': not a whole number from 1 to 10";
+        QTest::newRow("address, newline") << "?P=1%0A2" << QStringList{}
+                                          << "P=1" + mark + "2: --pen: '1" + mark + "2' is not a valid number";
+        QTest::newRow("address, NUL in a name") << "?zo%00om=2" << QStringList{} << "zo" + mark + "om=2: not a name the page knows";
+        QTest::newRow("address, return in a switch") << "?axes=%0D" << QStringList{}
+                                                     << "axes=" + mark + ": '" + mark + "' is not on, 1 or yes";
+    }
+
+    void valuesQuoted()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        if (address.isEmpty()) {
+            const TCommandLine line = ParseCommandLine(QStringList{"involute"} + arguments);
+            QCOMPARE(line.kind, TCommandLine::TKind::BadInput);
+            QCOMPARE(line.text, message);
+            return;
+        }
+        const TAddressScene scene = SceneFromAddress(address);
+        QVERIFY(!scene.notes.isEmpty());
+        QCOMPARE(scene.notes.constFirst(), message);
+    }
+
     void addressScene()
     {
         QFETCH(QString, query);
