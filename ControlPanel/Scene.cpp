@@ -2,6 +2,8 @@
 #include "Graph2d_2006.h"
 #include "PlaneColours.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <utility>
 
@@ -24,12 +26,14 @@ namespace {
 
 std::optional<TCircleDrawn> Circle;     // the circle on the plane, once drawn
 std::vector<THomPoint> Path;            // the trace's points since the plane was cleared
+std::vector<THomPoint> ExactPath;       // the same, where the closed form puts them
 std::vector<TSegmentFrame> Standing;    // frames left on the plane since it was cleared
 std::optional<TSegmentFrame> LastFrame; // the frame drawn last since it was cleared
 double StartAngle = 0;                  // the tangent's turn from x = R when the roll started
 bool Moved = false;                     // a roll has started or a step been taken since set-up
 bool Ready = false;                     // the plane shows a scene set up whole
-double Turned = 0;                      // the angle turned since set-up, over every roll
+double Turned = 0;                      // the same added up step by step, for the fault its overflow raises
+double Steps = 0;                       // steps taken since set-up, over every roll
 constexpr double DefaultStep = 0.15707963267948966;   // π/20
 constexpr std::size_t MostReserved = std::size_t(1) << 20;
 
@@ -47,8 +51,10 @@ void SetUpScene()
     // nothing; a roll of absurd length grows the path as it goes instead.
     const double steps = std::abs(AbscLength) * 2 / DefaultStep + 3;
     Path.reserve(steps < double(MostReserved) ? std::size_t(steps) : MostReserved);
+    ExactPath.reserve(Path.capacity());
     Moved = false;
     Turned = 0;
+    Steps = 0;
 }
 
 void StartRoll()
@@ -89,7 +95,91 @@ void CommitStep()
     Rolled = FAdd(Rolled, StepLen);
     TurnAngle = FAdd(FDiv(StepLen, Radius), TurnAngle);
     Turned = FAdd(FDiv(StepLen, Radius), Turned);
+    ++Steps;
     Moved = true;
+}
+
+namespace {
+
+// A number as the sum of two doubles, the second below the first's last bit.
+struct TTwoDoubles
+{
+    double high = 0, low = 0;
+};
+
+// The arc k·S and the angle k·S/R since the set-up, each to twice a double's precision: the
+// product's rounding error is exact by a fused multiply-add, and so is the remainder of the
+// division.
+TTwoDoubles ArcAfter(double k)
+{
+    const double s = k * DefaultStep;
+    return {s, std::fma(k, DefaultStep, -s)};
+}
+
+TTwoDoubles TurnAfter(double k, double R)
+{
+    const TTwoDoubles s = ArcAfter(k);
+    const double q = s.high / R;
+    return {q, (std::fma(-q, R, s.high) + s.low) / R};
+}
+
+} // namespace
+
+double TurnSinceSetUp()
+{
+    return Steps == 0 ? 0 : TurnAfter(Steps, Radius).high;
+}
+
+double ArcSinceSetUp()
+{
+    return ArcAfter(Steps).high;
+}
+
+THomPoint ExactPen()
+{
+    // The pen stands (R + P·R)·n − s·u, n = (cos θ, sin θ) and u = (−sin θ, cos θ): where
+    // the rolling has carried the tangent's first end, and P·R out from it. The angle's low
+    // part turns n and u on by less than the high part's last bit.
+    const TTwoDoubles s = ArcAfter(Steps), theta = TurnAfter(Steps, Radius);
+    const double c0 = std::cos(theta.high), s0 = std::sin(theta.high);
+    const double c1 = std::cos(theta.low), s1 = std::sin(theta.low);
+    const double c = c0 * c1 - s0 * s1, sn = s0 * c1 + c0 * s1;
+    const double arm = Radius + PenFactor * Radius;
+    const THomPoint pen{arm * c + s.high * sn + s.low * sn, arm * sn - s.high * c - s.low * c, 1};
+    if (Steps == 0 || !std::isfinite(pen.x) || !std::isfinite(pen.y))
+        return CurPen;
+    return pen;
+}
+
+QString RollTooFine(double R, double L, int rolls)
+{
+    // The design's transforms draw the roll in doubles: each step turns the segment by S/R
+    // and adds that to the angle turned, and each rounding, at most the last bit of the whole
+    // angle, moves the pen by that much of its arm. After k steps the pen may be off by k
+    // such bits of its arm. The picture is right while that stays within half a pixel of the
+    // largest picture (8192 pixels) of a figure that fills it: 2^-13 of the arm. The angle's
+    // last bit is 2^(e - 53) below 2^e, so the angle must stay below the e that allows.
+    if (rolls <= 0 || R == 0 || !std::isfinite(R) || !std::isfinite(L))
+        return QString();
+    const double steps = StepsInRoll(L) * rolls, arc = steps * DefaultStep;
+    const double most = std::ldexp(1.0, std::ilogb(std::ldexp(1.0, -13) / steps) + 53);
+    const auto fits = [arc, most](double r) { return arc / r < most; };
+    if (fits(std::abs(R)))
+        return QString();
+    double least = arc / most;
+    while (std::isfinite(least) && !fits(least))
+        least = std::nextafter(least, HUGE_VAL);
+    // Told rounded up to four figures, where that still fits.
+    const double unit = std::pow(10.0, std::floor(std::log10(least)) - 3);
+    if (const double up = QString::number(std::ceil(least / unit) * unit, 'g', 4).toDouble(); fits(up))
+        least = up;
+    const auto shortest = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+    return QStringLiteral("R = %1 is too small for L = %2 rolled %3: the circle would turn %4 radians, more than a "
+                          "double carries to the picture's precision; %5")
+        .arg(shortest(R), shortest(L), rolls == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(rolls),
+             QString::number(arc / std::abs(R), 'g', 3),
+             std::isfinite(least) ? QStringLiteral("the least R for this L is ") + shortest(least)
+                                  : QStringLiteral("no R is large enough for this L"));
 }
 
 namespace {
@@ -147,6 +237,7 @@ void StartFigureAfresh()
     Ready = false;
     Circle.reset();
     Path.clear();
+    ExactPath.clear();
     Standing.clear();
     LastFrame.reset();
 }
@@ -160,13 +251,15 @@ void ClearFigure()
 TFigureRecord TakeFigure()
 {
     // Moved, not copied: the record starts afresh, and the next set-up reserves its own room.
-    TFigureRecord taken{std::move(Circle), std::move(Path), std::move(Standing), std::move(LastFrame)};
+    TFigureRecord taken{std::move(Circle), std::move(Path), std::move(ExactPath), std::move(Standing),
+                        std::move(LastFrame)};
     StartFigureAfresh();
     return taken;
 }
 
 const std::optional<TCircleDrawn> &CircleDrawn() { return Circle; }
 const std::vector<THomPoint> &PenPath() { return Path; }
+const std::vector<THomPoint> &ExactPenPath() { return ExactPath; }
 const std::vector<TSegmentFrame> &StandingFrames() { return Standing; }
 const std::optional<TSegmentFrame> &FrameDrawnLast() { return LastFrame; }
 
@@ -179,8 +272,10 @@ void RecordFrame(const TSegmentFrame &frame)
 {
     LastFrame = frame;
     const THomPoint p = frame.Pen;
-    if (Path.empty() || Path.back().x != p.x || Path.back().y != p.y)
+    if (Path.empty() || Path.back().x != p.x || Path.back().y != p.y) {
         Path.push_back(p);
+        ExactPath.push_back(ExactPen());
+    }
 }
 
 void RecordStandingFrame()
@@ -197,4 +292,3 @@ bool RolledSinceSetUp() { return Moved; }
 
 bool SceneReady() { return Ready; }
 void SceneSetUpDone() { Ready = true; }
-double TurnSinceSetUp() { return Turned; }

@@ -2,6 +2,8 @@
 
 #include "HomTypes.h"
 
+#include <QString>
+
 #include <optional>
 #include <vector>
 
@@ -46,8 +48,26 @@ void StartRoll();
 bool RolledSinceSetUp();
 
 // The angle the segment has turned since the last set-up, over all the rolls since: the
-// angle the pen's position belongs to, where TurnAngle starts again at each roll.
+// angle the pen's position belongs to, where TurnAngle starts again at each roll. Worked out
+// from the steps taken, k·S/R, not added up step by step: a running sum's rounding drifts
+// (by 8e-10 of the angle after 12,733 steps of R = 0.1).
 double TurnSinceSetUp();
+// The arc rolled since the last set-up, k·S.
+double ArcSinceSetUp();
+
+// Where rolling without slipping puts the pen after the steps taken since the set-up, from
+// the closed form in twice a double's precision: the numbers the figure is told in (the CSV,
+// the readout). The pen drawn is carried from frame to frame by the design's transforms,
+// whose rounding builds up; at the picture's size it never shows. The drawn pen where this
+// cannot be worked out (a zero radius).
+THomPoint ExactPen();
+
+// Why a roll of a segment of half length L, rolls times over, around a circle of radius R,
+// cannot be drawn right: the angle turned is carried in a double, whose last bit grows with
+// it, and each step may put the pen off by that much of its arm. Empty while all the steps
+// together stay within half a pixel of the largest picture; otherwise the reason and the
+// least R that works for this L. For the command line, and for a check before "Setting".
+QString RollTooFine(double R, double L, int rolls = 1);
 
 // Where the pen is for segment ends A, B and pen factor P: P·R from A on the perpendicular,
 // on the clockwise side of the direction from A to B.
@@ -81,6 +101,7 @@ void StartFigureAfresh();   // the record is emptied
 void ClearFigure();         // and the trace goes back to dark green
 const std::optional<TCircleDrawn> &CircleDrawn();
 const std::vector<THomPoint> &PenPath();
+const std::vector<THomPoint> &ExactPenPath();   // the same points, each as ExactPen() had it
 const std::vector<TSegmentFrame> &StandingFrames();
 const std::optional<TSegmentFrame> &FrameDrawnLast();
 void RecordCircle(const TCircleDrawn &circle);
@@ -96,6 +117,7 @@ struct TFigureRecord
 {
     std::optional<TCircleDrawn> circle;
     std::vector<THomPoint> path;
+    std::vector<THomPoint> exactPath;
     std::vector<TSegmentFrame> standing;
     std::optional<TSegmentFrame> last;
 };

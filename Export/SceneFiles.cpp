@@ -96,7 +96,7 @@ QByteArray PenPathCsv(const TTeachingAids *aids)
                 traced.push_back(&kept);
     if (traced.empty()) {
         QByteArray out("point,x,y\n");
-        AppendPath(out, QByteArray(), PenPath());
+        AppendPath(out, QByteArray(), ExactPenPath());
         return out;
     }
     // Traces kept side by side: every one, numbered as the legend lists them, the scene now
@@ -108,9 +108,9 @@ QByteArray PenPathCsv(const TTeachingAids *aids)
     int scene = 0;
     for (const TKeptScene *kept : traced) {
         ++scene;
-        AppendPath(out, prefix(scene, kept->radius, kept->abscLength, kept->penFactor), kept->path);
+        AppendPath(out, prefix(scene, kept->radius, kept->abscLength, kept->penFactor), kept->exactPath);
     }
-    AppendPath(out, prefix(scene + 1, Radius, AbscLength, PenFactor), PenPath());
+    AppendPath(out, prefix(scene + 1, Radius, AbscLength, PenFactor), ExactPenPath());
     return out;
 }
 

@@ -13,7 +13,9 @@ class TTeachingAids;
 // or one never set up, gives a path with no points and a drawing of the white plane alone.
 
 // The pen's path since the plane was last cleared as CSV: a header `point,x,y`, then one row a point in
-// world units, each number in the shortest form that reads back as the same double. With
+// world units, each number in the shortest form that reads back as the same double. The
+// points are those the picture was drawn through, each where the closed form of the rolling
+// puts it (ExactPen), not where the frame-to-frame transforms carried it. With
 // traces kept side by side, every traced scene's path: a header `scene,R,L,P,point,x,y`, each
 // row saying its scene, numbered from 1 as the legend lists them, and that scene's R, L, P.
 QByteArray PenPathCsv(const TTeachingAids *aids = nullptr);

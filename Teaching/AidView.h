@@ -22,6 +22,7 @@ struct TAidScene
     QPointF lineStart;         // the segment's first end A and second end B, as drawn
     QPointF lineEnd;
     QPointF pen;               // the pen of the frame drawn last
+    QPointF exactPen;          // the same pen where the closed form puts it, as it is told
     double turn = 0;           // φ, the angle turned since the set-up, over every roll
     double rolled = 0;         // the arc rolled since the set-up, R·φ
 };

@@ -171,7 +171,7 @@ void TTeachingAids::FollowKept()
     // involute's pen at each angle up to 2L/R, so that it stays put as the roll goes on.
     if (!Legend.isEmpty() && Centre.w == 1) {
         Legend << TLegendEntry{QColor(TraceRGB.R, TraceRGB.G, TraceRGB.B), Radius, AbscLength, PenFactor};
-        TKeptScene now{Radius, PenFactor, AbscLength, TraceRGB, Draw2D->Mapping(), TCircleDrawn{Centre, Radius, TRGB{}}, {}, {}};
+        TKeptScene now{Radius, PenFactor, AbscLength, TraceRGB, Draw2D->Mapping(), TCircleDrawn{Centre, Radius, TRGB{}}, {}, {}, {}};
         const double R = Radius, d = PenFactor * Radius, last = (2 * AbscLength + 0.16) / Radius;
         if (R > 0 && AbscLength > 0 && std::isfinite(last))
             for (int i = 0; i <= LegendPointsAScene; ++i) {
@@ -197,9 +197,11 @@ TAidScene SceneNow()
     s.lineStart = QPointF(LineStart.x, LineStart.y);
     s.lineEnd = QPointF(LineEnd.x, LineEnd.y);
     s.pen = QPointF(CurPen.x, CurPen.y);
+    const THomPoint exact = ExactPen();
+    s.exactPen = QPointF(exact.x, exact.y);
     // The angle the pen shown belongs to: counted from the set-up, across rolls.
     s.turn = TurnSinceSetUp();
-    s.rolled = Radius * s.turn;
+    s.rolled = ArcSinceSetUp();
     return s;
 }
 

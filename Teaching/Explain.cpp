@@ -91,10 +91,24 @@ QPointF ContactPoint(const TAidScene &scene)
 
 QString RoundedNumber(double v, int decimals)
 {
+    // Past nine figures before the point a number is told by its first four and a power of
+    // ten, "1.079e13": a circle of R = 1e-300 turns by 300 figures of degrees, far wider
+    // than the box, and figures that far down tell nothing more.
+    if (std::abs(v) >= LargestFixed) {
+        const int e = int(std::floor(std::log10(std::abs(v))));
+        double mantissa = std::abs(v) / std::pow(10.0, e);
+        int power = e;
+        if (QString::number(mantissa, 'f', 3).startsWith(QLatin1String("10"))) {   // 9.9996 rounds to 10.000
+            mantissa /= 10;
+            ++power;
+        }
+        const QString text = QString::number(mantissa, 'f', 3) + QLatin1Char('e') + QString::number(power);
+        return v < 0 ? QChar(0x2212) + text : text;
+    }
     // Written at every frame, three or four of them: to_chars rounds as exactly as
     // QString::number and takes a fraction of its time, where the library has it for doubles.
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-    char digits[400];
+    char digits[64];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, decimals);
     QString text = error == std::errc() ? QString::fromLatin1(digits, end - digits) : QString::number(v, 'f', decimals);
 #else
@@ -158,8 +172,8 @@ QStringList ReadoutLines(const TAidScene &scene)
         phi + QStringLiteral(" = ") + RoundedNumber(scene.turn * 180 / Pi, 1) + QChar(0x00B0) + TurnsText(scene.turn)
             + QStringLiteral(" = ") + RoundedNumber(scene.turn, 3) + QStringLiteral(" rad"),
         QStringLiteral("R") + QChar(0x00B7) + phi + QStringLiteral(" = ") + RoundedNumber(scene.rolled, 3),
-        QStringLiteral("pen (x, y) = (") + RoundedNumber(scene.pen.x(), 3) + QStringLiteral(", ")
-            + RoundedNumber(scene.pen.y(), 3) + QLatin1Char(')'),
+        QStringLiteral("pen (x, y) = (") + RoundedNumber(scene.exactPen.x(), 3) + QStringLiteral(", ")
+            + RoundedNumber(scene.exactPen.y(), 3) + QLatin1Char(')'),
     };
 }
 
@@ -167,7 +181,7 @@ QString ReadoutSpoken(const TAidScene &scene)
 {
     return QStringLiteral("turned angle phi %1 degrees%2, %3 radians; rolled length R times phi %4; pen at x %5, y %6")
         .arg(RoundedNumber(scene.turn * 180 / Pi, 1), TurnsSpoken(scene.turn), RoundedNumber(scene.turn, 3),
-             RoundedNumber(scene.rolled, 3), RoundedNumber(scene.pen.x(), 3), RoundedNumber(scene.pen.y(), 3));
+             RoundedNumber(scene.rolled, 3), RoundedNumber(scene.exactPen.x(), 3), RoundedNumber(scene.exactPen.y(), 3));
 }
 
 namespace {

@@ -23,7 +23,10 @@ QStringList ReadoutLines(const TAidScene &scene);
 // The same for a screen reader, in words.
 QString ReadoutSpoken(const TAidScene &scene);
 
-// A number rounded to so many decimals, with a typographic minus and never a minus zero.
+// A number rounded to so many decimals, with a typographic minus and never a minus zero; from
+// LargestFixed up, its first four figures and a power of ten ("1.079e13"), so that the
+// readout stays a few figures wide however large the angle.
+constexpr double LargestFixed = 1e9;
 QString RoundedNumber(double v, int decimals);
 
 struct TExplanation

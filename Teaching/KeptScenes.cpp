@@ -20,7 +20,7 @@ bool SameFrame(const TSegmentFrame &f, const TSegmentFrame &g)
 
 void TKeptScenes::SetUp(const TWorldMapping &mapping)
 {
-    Current = TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, mapping, {}, {}, {}};
+    Current = TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, mapping, {}, {}, {}, {}};
 }
 
 void TKeptScenes::Keep()
@@ -31,6 +31,7 @@ void TKeptScenes::Keep()
     if (record.circle || !record.standing.empty() || record.last) {
         Current.circle = std::move(record.circle);
         Current.path = std::move(record.path);
+        Current.exactPath = std::move(record.exactPath);
         Current.standing = std::move(record.standing);
         // The segment where it stands now, unless it was left standing there already.
         std::vector<TSegmentFrame> &frames = Current.standing;

@@ -17,6 +17,7 @@ struct TKeptScene
     std::optional<TCircleDrawn> circle;
     std::vector<THomPoint> path;
     std::vector<TSegmentFrame> standing;
+    std::vector<THomPoint> exactPath;   // the path's points where the closed form puts them
 };
 
 class TKeptScenes

@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "RenderCost.h"
 #include "SameFile.h"
+#include "Scene.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -289,6 +290,26 @@ QString RefuseSlowRender(const TControl_Panel &panel, const TRenderJob &job)
     if (!fits.isEmpty())
         line += QStringLiteral("; %1 would fit").arg(fits.join(QStringLiteral(" or ")));
     return line;
+}
+
+QString RefuseTooFine(const TControl_Panel &panel, const TRenderJob &job)
+{
+    // The fields were read once already, as the options were checked. Each later scene
+    // keeps the values of the one before that it does not change.
+    double R = ReadNumber(panel.Field(TField::R)->text()), L = ReadNumber(panel.Field(TField::L)->text());
+    QString why = RollTooFine(R, L, job.rolls);
+    for (const auto &scene : job.laterScenes) {
+        if (!why.isEmpty())
+            break;
+        for (const auto &[field, text] : scene) {
+            if (field == TField::R)
+                R = ReadNumber(text);
+            else if (field == TField::L)
+                L = ReadNumber(text);
+        }
+        why = RollTooFine(R, L, job.rolls);
+    }
+    return why.isEmpty() ? QString() : QStringLiteral("involute: --radius: ") + why;
 }
 
 QString FillPanel(TControl_Panel &panel, TTeachingAids &aids, const TCommandLine &line)

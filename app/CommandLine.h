@@ -37,6 +37,11 @@ QString RefuseLongRender(const TControl_Panel &panel, const TRenderJob &job, dou
 // minutes: what it would take, the limit, and a smaller size or L that fits; or empty.
 QString RefuseSlowRender(const TControl_Panel &panel, const TRenderJob &job);
 
+// The refusal of a rendering whose circle is too small for its segment to be rolled to the
+// picture's precision (RollTooFine), for the first scene that is: a line to print with exit
+// status 2, or empty.
+QString RefuseTooFine(const TControl_Panel &panel, const TRenderJob &job);
+
 // Puts the values into the panel's fields and slider and turns the teaching aids asked for
 // on; the upper y is computed as leaving a scale field does. Returns the fault that
 // computation raised, or an empty string.

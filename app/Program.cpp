@@ -77,9 +77,11 @@ int RunProgram(int argc, char *argv[])
             return 1;
         }
         double frames = 0;
-        const QString tooLong = RefuseLongRender(panel, line.job, &frames);
-        if (!tooLong.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(tooLong)));
+        QString refused = RefuseLongRender(panel, line.job, &frames);
+        if (refused.isEmpty())
+            refused = RefuseTooFine(panel, line.job);
+        if (!refused.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(refused)));
             return 2;
         }
         TProgress progress(qint64(frames), StderrIsTerminal());

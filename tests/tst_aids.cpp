@@ -1424,8 +1424,12 @@ private slots:
         QTest::newRow("minus zero") << -0.0 << 1 << QStringLiteral("0.0");
         QTest::newRow("tiny negative") << -0.04 << 1 << QStringLiteral("0.0");
         QTest::newRow("just negative") << -0.05000001 << 1 << minus + QStringLiteral("0.1");
-        QTest::newRow("large") << 1e20 << 3 << QStringLiteral("100000000000000000000.000");
-        QTest::newRow("2^70, every figure") << -std::ldexp(1.0, 70) << 1 << minus + QStringLiteral("1180591620717411303424.0");
+        QTest::newRow("nine figures") << 999999999.9 << 1 << QStringLiteral("999999999.9");
+        QTest::newRow("ten figures") << 1e9 << 3 << QStringLiteral("1.000e9");
+        QTest::newRow("large") << 1e20 << 3 << QStringLiteral("1.000e20");
+        QTest::newRow("2^70, four figures") << -std::ldexp(1.0, 70) << 1 << minus + QStringLiteral("1.181e21");
+        QTest::newRow("rounds up a power") << 9.99996e12 << 1 << QStringLiteral("1.000e13");
+        QTest::newRow("largest double") << -1.7976931348623157e308 << 3 << minus + QStringLiteral("1.798e308");
     }
     void readoutNumbers()
     {
@@ -1433,6 +1437,33 @@ private slots:
         QFETCH(int, decimals);
         QFETCH(QString, text);
         QCOMPARE(RoundedNumber(value, decimals), text);
+    }
+
+    // However large the angle (a circle of R = 1e-300 turns by 1.9e301 radians) or the pen's
+    // place, each of the readout's lines stays as short as a lesson's.
+    void readoutStaysNarrow_data()
+    {
+        QTest::addColumn<double>("turn");
+        QTest::addColumn<double>("rolled");
+        QTest::addColumn<QPointF>("pen");
+        QTest::newRow("a lesson") << 6.28 << 18.84 << QPointF(3.0, -18.84);
+        QTest::newRow("R = 1e-300") << 1.88e301 << 18.84 << QPointF(-12.5, 14.1);
+        QTest::newRow("far out") << -1e300 << -1e308 << QPointF(-1.7e308, 1e200);
+    }
+    void readoutStaysNarrow()
+    {
+        QFETCH(double, turn);
+        QFETCH(double, rolled);
+        QFETCH(QPointF, pen);
+        TAidScene scene;
+        scene.ready = true;
+        scene.radius = 1;
+        scene.turn = turn;
+        scene.rolled = rolled;
+        scene.pen = scene.exactPen = pen;
+        for (const QString &line : ReadoutLines(scene))
+            QVERIFY2(line.size() <= 64, qPrintable(line));
+        QVERIFY(ReadoutSpoken(scene).size() <= 200);
     }
 
     // With every aid off the window shows the bitmap bit for bit; with the aids on the bitmap

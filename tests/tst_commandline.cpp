@@ -24,6 +24,7 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 #ifndef _WIN32
@@ -521,6 +522,60 @@ private slots:
         }
         QVERIFY(!shown.contains('\n'));
 #endif
+    }
+
+    // The CSV holds each point where the closed form of the rolling puts it, within 1e-12 of
+    // the pen's distance from the centre, over the 12,733 steps of R = 0.1, L = 1000 as over
+    // a step of 2^26 radians. A scene whose roll the doubles cannot draw right (k steps of
+    // the angle's last bit beyond 2^-13 of the arm: with 120 steps, an angle of 2^33 or more)
+    // is refused, naming the least R that works, which does. The reference is worked out in
+    // long double, the angle exact in it.
+    void csvIsTheClosedForm_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("compared");   // the path held to the reference, where long double reaches
+        const double S = 0.15707963267948966;
+        const auto text = [](double v) { return QString::number(v, 'g', 17); };
+        QTest::newRow("12,733 steps of R = 0.1") << QStringList{"-R", "0.1", "-L", "1000"} << 0 << QString() << true;
+        QTest::newRow("2^26 radians a step") << QStringList{"-R", text(std::ldexp(S, -26))} << 0 << QString() << true;
+        QTest::newRow("2^27 radians a step") << QStringList{"-R", text(std::ldexp(S, -27))} << 2
+            << "involute: --radius: R = " + text(std::ldexp(S, -27)) + " is too small for L = 9.42 rolled once: the circle "
+               "would turn 1.61e+10 radians, more than a double carries to the picture's precision; the least R for this L "
+               "is 2.195e-09" << false;
+        QTest::newRow("the least R named") << QStringList{"-R", "2.195e-09"} << 0 << QString() << false;
+        QTest::newRow("R = 1e-300") << QStringList{"-R", "1e-300", "-L", "1"} << 2
+            << "involute: --radius: R = 1e-300 is too small for L = 1 rolled once: the circle would turn 2.04e+300 radians, "
+               "more than a double carries to the picture's precision; the least R for this L is 2.972e-11" << false;
+        QTest::newRow("a second scene, three rolls") << QStringList{"--keep-traces", "-R", "3", "-R", "1e-9", "--rolls", "3"} << 2
+            << "involute: --radius: R = 1e-09 is too small for L = 9.42 rolled 3 times: the circle would turn 5.65e+10 "
+               "radians, more than a double carries to the picture's precision; the least R for this L is 2.634e-08" << false;
+    }
+
+    void csvIsTheClosedForm()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(bool, compared);
+        if (std::numeric_limits<long double>::digits < 64)
+            QSKIP("the reference needs a long double wider than a double");
+        const TRun run = Run(arguments + QStringList{"--csv", Path("path.csv")}, runtime.path());
+        QCOMPARE(QString::fromUtf8(run.err), message.isEmpty() ? QString() : message + QLatin1Char('\n'));
+        QCOMPARE(run.status, status);
+        QCOMPARE(QFileInfo::exists(Path("path.csv")), status == 0);
+        if (!compared)
+            return;
+        const long double R = arguments[1].toDouble(), S = 0.15707963267948966;
+        const QList<QList<double>> rows = CsvRows(Path("path.csv"));
+        QVERIFY(rows.size() > 100);
+        for (const QList<double> &row : rows) {
+            const long double s = row[0] * S, phi = s / R;
+            const long double x = R * std::cos(phi) + s * std::sin(phi), y = R * std::sin(phi) - s * std::cos(phi);
+            const double off = double(std::hypot(row[1] - x, row[2] - y) / std::hypot(R, s));
+            QVERIFY2(off <= 1e-12, qPrintable(QStringLiteral("point %1 is off by %2").arg(row[0]).arg(off)));
+        }
     }
 
     void faults_data()

@@ -1,6 +1,7 @@
 // The rolling scene checked against the closed form of rolling without slipping.
 
 #include "ControlPanel.h"
+#include "Scene.h"
 
 #include "TestSupport.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -188,6 +190,103 @@ private slots:
             QVERIFY(QLineF(Pt(LineStart), OnRollingLine(3, a0, 0, phi)).length() < 1e-9 * 20);
         } while (RollGoesOn());
         QCOMPARE(n, 120);
+    }
+
+    // The numbers the figure is told in (the CSV, the readout) are where the closed form puts
+    // the pen after k steps, φ = k·S/R: as near as a double can hold them, however many the
+    // steps and however large the angle, where the drawn pen drifts with each step's
+    // rounding. The reference is worked out in long double, with φ exact in it.
+    void exactPenIsTheClosedForm_data()
+    {
+        QTest::addColumn<double>("R");
+        QTest::addColumn<double>("L");
+        QTest::addColumn<double>("P");
+        QTest::newRow("defaults") << 3.0 << 9.42 << 0.0;
+        QTest::newRow("arm outwards") << 2.0 << 5.0 << 1.5;
+        QTest::newRow("negative radius and arm") << -2.0 << 5.0 << -0.5;
+        QTest::newRow("12,733 steps of R = 0.1") << 0.1 << 1000.0 << 0.0;
+        QTest::newRow("2^30 radians a step") << std::ldexp(0.15707963267948966, -30) << 9.95 << 0.0;
+    }
+    void exactPenIsTheClosedForm()
+    {
+        if (std::numeric_limits<long double>::digits < 64)
+            QSKIP("the reference needs a long double wider than a double");
+        QFETCH(double, R);
+        QFETCH(double, L);
+        QFETCH(double, P);
+        SetUp(R, L, P);
+        QCOMPARE(Pt(ExactPen()), Pt(CurPen));   // before any step, the pen drawn
+        StartRoll();
+        TMatrix3 step;
+        long k = 0;
+        double worst = 0;
+        do {
+            StepScene(step);
+            CommitStep();
+            ++k;
+            const long double s = k * (long double)StepLen, phi = s / R, arm = R + (long double)P * R;
+            const long double x = arm * std::cos(phi) + s * std::sin(phi), y = arm * std::sin(phi) - s * std::cos(phi);
+            const THomPoint pen = ExactPen();
+            worst = std::max(worst, double(std::hypot(pen.x - x, pen.y - y) / std::hypot(arm, s)));
+            QVERIFY(std::abs(TurnSinceSetUp() - phi) <= 1e-15L * std::abs(phi));
+            QVERIFY(std::abs(ArcSinceSetUp() - s) <= 1e-15L * s);
+        } while (RollGoesOn());
+        QVERIFY2(worst < 1e-14, qPrintable(QString::number(worst)));
+    }
+
+    // The design's transforms draw the roll in doubles, each step rounding the angle turned
+    // by up to its last bit, which moves the pen by that much of its arm: a roll is drawn
+    // right while k steps of such bits stay within 2^-13 of the arm (half a pixel on the
+    // largest picture). With 120 steps (L = 9.42) the last bit may be 2^-20, the angle
+    // below 2^33; with 1,274 (L = 100), 2^-24 and 2^29. On the one side of the least R that
+    // allows, the drawn pen is held to the closed form; on the other the scene is refused;
+    // far beyond, the drawn pen is visibly off.
+    void drawnRightUpToTheBound_data()
+    {
+        QTest::addColumn<double>("R");
+        QTest::addColumn<double>("L");
+        QTest::addColumn<bool>("refused");
+        const double S = 0.15707963267948966, up = 1 + 1e-12, down = 1 - 1e-12;
+        QTest::newRow("L = 9.42, just within") << 120 * S / std::ldexp(1.0, 33) * up << 9.42 << false;
+        QTest::newRow("L = 9.42, just past") << 120 * S / std::ldexp(1.0, 33) * down << 9.42 << true;
+        QTest::newRow("L = 100, just within") << 1274 * S / std::ldexp(1.0, 29) * up << 100.0 << false;
+        QTest::newRow("L = 100, just past") << 1274 * S / std::ldexp(1.0, 29) * down << 100.0 << true;
+        QTest::newRow("R = 1e-12") << 1e-12 << 9.42 << true;
+        QTest::newRow("defaults") << 3.0 << 9.42 << false;
+    }
+    void drawnRightUpToTheBound()
+    {
+        QFETCH(double, R);
+        QFETCH(double, L);
+        QFETCH(bool, refused);
+        const QString why = RollTooFine(R, L);
+        QVERIFY2(why.isEmpty() != refused, qPrintable(why));
+        if (refused) {
+            // The least R it names works, and a thousandth less does not.
+            const QString named = why.section(QStringLiteral("the least R for this L is "), 1);
+            QVERIFY2(why.contains(QStringLiteral(" is too small for L = %1 rolled once: ").arg(L)), qPrintable(why));
+            QVERIFY(named.toDouble() > R);
+            QCOMPARE(RollTooFine(named.toDouble(), L), QString());
+            QVERIFY(!RollTooFine(named.toDouble() * 0.999, L).isEmpty());
+        }
+        SetUp(R, L, 0);
+        StartRoll();
+        TMatrix3 step;
+        long k = 0;
+        double worst = 0;
+        do {
+            StepScene(step);
+            CommitStep();
+            ++k;
+            // The reference's own error, φ's in long double, is some 1e-8 of a radian here.
+            const long double s = k * (long double)StepLen, phi = s / R;
+            const long double x = R * std::cos(phi) + s * std::sin(phi), y = R * std::sin(phi) - s * std::cos(phi);
+            worst = std::max(worst, double(std::hypot(LineStart.x - x, LineStart.y - y) / std::hypot((long double)R, s)));
+        } while (RollGoesOn());
+        if (!refused)
+            QVERIFY2(worst < std::ldexp(1.0, -13), qPrintable(QString::number(worst)));
+        else if (R < 1e-11)
+            QVERIFY2(worst > std::ldexp(1.0, -13), qPrintable(QString::number(worst)));
     }
 
     void faults()
