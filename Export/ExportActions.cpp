@@ -17,6 +17,11 @@ namespace {
 // The image encoded in format ("png", "bmp", ...), or empty with the reason in why.
 QByteArray Encoded(const QImage &image, const QByteArray &format, QString *why)
 {
+    // A picture taken without the memory for it is null.
+    if (image.isNull()) {
+        *why = QStringLiteral("there is not enough memory for the picture");
+        return QByteArray();
+    }
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
@@ -80,7 +85,11 @@ void AttachExports(TControl_Panel &panel, TTeachingAids *aids)
 
 void CopyPicture()
 {
-    QGuiApplication::clipboard()->setImage(Draw2D->PictureTaken());
+    const QImage picture = Draw2D->PictureTaken();
+    if (picture.isNull())
+        ReportFault(QStringLiteral("The picture was not copied: there is not enough memory for it"));
+    else
+        QGuiApplication::clipboard()->setImage(picture);
 }
 
 bool SavePicture(const QString &path) { return SaveImage(Draw2D->PictureTaken(), path); }

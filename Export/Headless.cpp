@@ -135,9 +135,15 @@ TRolled RollWithoutTicks(TControl_Panel &panel, TTeachingAids *aids, const TRend
     const bool holdAids = aids && !gifFile;
     if (holdAids)
         aids->Hold(true);
-    if (job.size > 0)
+    if (job.size > 0) {
         Draw2D->SetPictureSide(job.size);
-    Guarded([&] { panel.CircleDraw(); });
+        // A picture drawn smaller than asked would be a file of another size.
+        if (Draw2D->PictureRect().width() != job.size)
+            fault = QStringLiteral("There is not enough memory for a picture of %1 %2 %1 pixels.")
+                        .arg(QString::number(job.size), QChar(0x00D7));
+    }
+    if (fault.isEmpty())
+        Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
         if (gifFile)
             gif = std::make_unique<TGifWriter>(Draw2D->ShownPicture().size(),

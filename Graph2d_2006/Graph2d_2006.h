@@ -142,7 +142,7 @@ public:
     void RefreshUnderlay();
     void RefreshUnderlay(const QRect &area);   // when only that part of it has changed
     // The picture as it is copied and saved: the picture as shown over the underlay, and over it the overlay,
-    // if there is one, drawn at the picture's size.
+    // if there is one, drawn at the picture's size. Null without the memory for it.
     QImage PictureTaken();
     // Everything on the plane now stays as it is: drawing with the pen goes around it, as it
     // goes around the trace, until the plane is next cleared.
@@ -160,6 +160,10 @@ signals:
     void Failed(const QString &message);
     // The picture's place in the window or its size changed.
     void PictureMoved();
+    // The picture could not be shown at the size the window (or the side asked for) gives,
+    // for want of memory, and is shown at the largest size that could be had; the note says
+    // both. Told once as it first falls short.
+    void PictureLimited(const QString &note);
 
 protected:
     bool event(QEvent *event) override;
@@ -172,6 +176,9 @@ private:
     void RunGuarded(const std::function<void()> &handler);
     // Sizes the picture to the window (or the side asked for) and centres it.
     void PlaceView();
+    // The wanted size, or the largest of the bitmap's shape within it whose picture the
+    // memory allows.
+    QSize LargestShowable(QSize wanted) const;
     void UpdateWidthActions();
     // A world point in the bitmap's pixels before ToPixelX and ToPixelY round it.
     QPointF Unrounded(THomPoint p) const;
@@ -195,6 +202,7 @@ private:
     std::vector<QRect> Changes;   // since TakeChanges was last called
     TShownPicture Shown;   // what the plane holds, and the picture at the size shown
     int PictureSide = 0;   // the picture's side asked for, or 0 to follow the window
+    QSize LimitedFrom;     // the size the picture fell short of, until it is shown as wanted
     TRGB Background{255, 255, 255};   // the colour the plane was cleared to last
 };
 

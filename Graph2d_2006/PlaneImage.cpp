@@ -89,23 +89,27 @@ void TImage::paintEvent(QPaintEvent *event)
     const QPoint inStore = store ? painter.deviceTransform().map(QPoint(0, 0)) : QPoint();
     for (const QRect &rect : event->region()) {
         const QRect dirty = rect & picture.rect();
-        if (Underlay && !dirty.isEmpty()) {
-            const QImage &layer = UnderlayLayer(picture.size());
+        // Without the memory for the layer or the buffer, the figure shows without what lies
+        // under it.
+        const QImage *layer = Underlay && !dirty.isEmpty() ? &UnderlayLayer(picture.size()) : nullptr;
+        if (layer && !layer->isNull()) {
             if (store && store->rect().contains(dirty.translated(inStore))) {
                 // Straight into the window's own pixels: a copy through the painter would
                 // cost another pass, and hands a tall rectangle to Qt's thread pool.
-                PictureOverLayer(picture, layer, Background, dirty, *store, dirty.topLeft() + inStore);
+                PictureOverLayer(picture, *layer, Background, dirty, *store, dirty.topLeft() + inStore);
                 continue;
             }
             // Into one buffer kept between paints: a fresh one would cost its memory's first
             // touch at every paint.
             if (Scratch.width() < dirty.width() || Scratch.height() < dirty.height())
-                Scratch = QImage(Scratch.size().expandedTo(dirty.size()), QImage::Format_RGB32);
-            PictureOverLayer(picture, layer, Background, dirty, Scratch);
-            painter.drawImage(dirty.topLeft(), Scratch, QRect(QPoint(0, 0), dirty.size()));
+                Scratch = NewImage(Scratch.size().expandedTo(dirty.size()), QImage::Format_RGB32);
         }
-        else
+        if (layer && !layer->isNull() && !Scratch.isNull()) {
+            PictureOverLayer(picture, *layer, Background, dirty, Scratch);
+            painter.drawImage(dirty.topLeft(), Scratch, QRect(QPoint(0, 0), dirty.size()));
+        } else {
             painter.drawImage(dirty, picture, dirty);
+        }
         // Anything beyond the picture, for a moment while the control is being resized.
         if (dirty != rect)
             for (const QRect &beyond : QRegion(rect).subtracted(dirty))

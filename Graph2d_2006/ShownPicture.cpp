@@ -8,10 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
 namespace {
 
 // Far beyond any picture, yet well inside the 32-bit pixel range: a point of the bitmap's
@@ -33,29 +29,6 @@ bool Same(QPointF p, QPointF q) { return p.x() == q.x() && p.y() == q.y(); }
 
 } // namespace
 
-// An image of millions of pixels, as a picture at a projector's size is. Touching a fresh
-// 4 KB page of memory for the first time is a fault to the kernel, which in a virtual machine
-// costs some 12 µs: the 33 MB of a picture at 2160 × 2160 and its trace layer cost 100 ms
-// before a pixel is drawn. On Linux an image of a 2 MB page or more asks for its memory in
-// such pages, where the kernel allows it; elsewhere, and for smaller ones, it is Qt's own.
-QImage NewImage(QSize size, QImage::Format format)
-{
-#ifdef Q_OS_LINUX
-    constexpr std::size_t Huge = std::size_t(2) << 20;
-    const qsizetype line = (qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() / 8 + 3) / 4 * 4;
-    const std::size_t needed = std::size_t(line) * std::size_t(size.height());
-    const std::size_t bytes = (needed + Huge - 1) / Huge * Huge;
-    if (needed >= Huge) {
-        if (void *memory = std::aligned_alloc(Huge, bytes)) {
-            madvise(memory, bytes, MADV_HUGEPAGE);
-            return QImage(static_cast<uchar *>(memory), size.width(), size.height(), line, format,
-                          [](void *p) { std::free(p); }, memory);
-        }
-    }
-#endif
-    return QImage(size, format);
-}
-
 bool TShownPicture::TFigure::operator==(const TFigure &o) const
 {
     return kind == o.kind && Same(a, o.a) && Same(b, o.b) && width == o.width && colour == o.colour && op == o.op;
@@ -73,6 +46,16 @@ void TShownPicture::Reset(QSize bitmap)
         Image = QImage();
         Fixed = QImage();
     }
+}
+
+bool TShownPicture::CanShowAt(QSize size) const
+{
+    if (size == Bitmap && Step == 0)
+        return true;   // the bitmap itself
+    if (size == Image.size() && !Image.isNull())
+        return true;
+    // Tried and let go at once: the picture asks for them again as it is drawn.
+    return !NewImage(size, QImage::Format_BGR888).isNull() && !NewImage(size, QImage::Format_ARGB32).isNull();
 }
 
 bool TShownPicture::ShowAt(QSize size)

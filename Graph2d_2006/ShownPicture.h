@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HomTypes.h"
+#include "ImageMemory.h"
 #include "LineClip.h"
 #include "PixelRaster.h"
 
@@ -11,10 +12,6 @@
 #include <cstddef>
 #include <functional>
 #include <vector>
-
-// A new image of millions of pixels, in memory that costs the kernel little to touch first
-// (see the definition).
-QImage NewImage(QSize size, QImage::Format format);
 
 // What the plane holds, kept as it was drawn, and the picture the window shows, drawn from it
 // at the size it is shown.
@@ -37,6 +34,9 @@ class TShownPicture
 public:
     // A new white bitmap of this size: everything drawn is forgotten.
     void Reset(QSize bitmap);
+    // Whether the memory for a picture of this size is there to be had: the bitmap's own
+    // size needs none.
+    bool CanShowAt(QSize size) const;
     // The size the picture is shown at; returns whether it changed.
     bool ShowAt(QSize size);
     QSize Size() const { return Shown; }

@@ -123,10 +123,11 @@ void TDraw2D::SizePlane(int W, int H)
     // replaced and opened again on the new one.
     if (Canvas.isActive())
         Canvas.end();
-    QImage bitmap(W, H, QImage::Format_BGR888);
+    // Without the memory for them the plane shows nothing and draws nothing (BeginCanvas).
+    QImage bitmap = NewImage(QSize(W, H), QImage::Format_BGR888);
     bitmap.fill(Qt::white);
     Image1->SetPicture(std::move(bitmap));
-    Fixed = QImage(W, H, QImage::Format_ARGB32);
+    Fixed = NewImage(QSize(W, H), QImage::Format_ARGB32);
     Fixed.fill(0);
     Shown.Reset(QSize(W, H));
     BeginCanvas();
@@ -142,7 +143,19 @@ void TDraw2D::PlaceView()
         return;
     // The largest picture of the bitmap's shape that fits: both axes keep one scale.
     const QSize room = PictureSide > 0 ? QSize(PictureSide, PictureSide) : size();
-    const QSize picture = bitmap.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QSize wanted = bitmap.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QSize picture = LargestShowable(wanted);
+    // Said once as the picture first falls short, not at every size while the window is
+    // dragged larger still.
+    if (picture == wanted) {
+        LimitedFrom = QSize();
+    } else if (LimitedFrom.isEmpty()) {
+        LimitedFrom = wanted;
+        emit PictureLimited(QStringLiteral("The plane cannot be shown at %1 %2 %3 pixels: there is not enough memory "
+                                           "for its picture. It is shown at %4 %2 %5")
+                                .arg(QString::number(wanted.width()), QChar(0x00D7), QString::number(wanted.height()),
+                                     QString::number(picture.width()), QString::number(picture.height())));
+    }
     const bool resized = Shown.ShowAt(picture);
     const QRect place(QPoint((width() - picture.width()) / 2, (height() - picture.height()) / 2), picture);
     const bool moved = place != Panel1->geometry();
@@ -158,6 +171,26 @@ void TDraw2D::PlaceView()
         UpdateWidthActions();
         emit PictureMoved();
     }
+}
+
+QSize TDraw2D::LargestShowable(QSize wanted) const
+{
+    const QSize bitmap = Image1->Picture.size();
+    if (Shown.CanShowAt(wanted))
+        return wanted;
+    // The bitmap itself needs no memory of its own; any larger picture is sought side by
+    // side, a larger one needing more.
+    const auto at = [bitmap](int side) { return bitmap.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)); };
+    int low = 0, high = std::max(wanted.width(), wanted.height());   // low shows (or is none), high does not
+    while (high - low > 1) {
+        const int side = low + (high - low) / 2;
+        (Shown.CanShowAt(at(side)) ? low : high) = side;
+    }
+    const QSize found = low > 0 ? at(low) : QSize();
+    const bool bitmapFits = bitmap.width() <= wanted.width() && bitmap.height() <= wanted.height();
+    if (bitmapFits && Shown.CanShowAt(bitmap) && bitmap.width() > found.width())
+        return bitmap;
+    return found.isEmpty() ? bitmap.boundedTo(wanted) : found;
 }
 
 const QImage &TDraw2D::ShownPicture()
@@ -448,13 +481,15 @@ QImage TDraw2D::PictureTaken()
 {
     // A deep copy: the pictures are drawn into in place, and their memory must never become
     // shared.
+    // Each copy is null without the memory for it, and so is what is taken.
     if (!Image1->Overlay && !Image1->Underlay)
         return ShownPicture().copy();
     const QImage &shown = ShownPicture();
-    QImage picture = Image1->Underlay
-        ? PictureOverLayer(shown, Image1->UnderlayLayer(shown.size()), Image1->Background, shown.rect())
+    const QImage &layer = Image1->Underlay ? Image1->UnderlayLayer(shown.size()) : shown;
+    QImage picture = Image1->Underlay && !layer.isNull()
+        ? PictureOverLayer(shown, layer, Image1->Background, shown.rect())
         : shown.convertToFormat(QImage::Format_RGB32);
-    if (!Image1->Overlay)
+    if (!Image1->Overlay || picture.isNull())
         return picture;
     QPainter painter(&picture);
     Image1->Overlay(painter, QRectF(picture.rect()));

@@ -1,4 +1,5 @@
 #include "Underlay.h"
+#include "ImageMemory.h"
 
 #include <QRegion>
 
@@ -11,7 +12,7 @@
 
 QImage PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area)
 {
-    QImage out(area.size(), QImage::Format_RGB32);
+    QImage out = NewImage(area.size(), QImage::Format_RGB32);
     if (!out.isNull())
         PictureOverLayer(picture, layer, background, area, out);
     return out;

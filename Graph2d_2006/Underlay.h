@@ -14,5 +14,5 @@
 // Fast for the plane's own 24-bit pictures.
 void PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area, QImage &out,
                       QPoint to = QPoint(0, 0));
-// The same as a new image of area's size.
+// The same as a new image of area's size; null without the memory for it.
 QImage PictureOverLayer(const QImage &picture, const QImage &layer, QRgb background, const QRect &area);

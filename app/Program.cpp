@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "ControlPanel.h"
 #include "ExportActions.h"
+#include "FaultReport.h"
 #include "Headless.h"
 #include "Messages.h"
 #include "NumberText.h"
@@ -18,6 +19,9 @@ TTeachingAids *AttachAdditions(TControl_Panel &panel)
 {
     TTeachingAids *aids = AttachTeachingAids(panel);
     AttachExports(panel, aids);
+    // Told once the resizing that caused it is over, not from within it.
+    QObject::connect(Draw2D, &TDraw2D::PictureLimited, &panel, [](const QString &note) { ReportFault(note); },
+                     Qt::QueuedConnection);
     return aids;
 }
 

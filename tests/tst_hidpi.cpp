@@ -1,9 +1,11 @@
 // On a screen scaled by two, each pixel of the plane is a crisp 2 × 2 square: no smoothing.
 
 #include "Graph2d_2006.h"
+#include "ImageMemory.h"
 #include "PlaneImage.h"
 
 #include <QtTest>
+#include <QPainter>
 #include <QScreen>
 
 class TestHiDpi : public QObject
@@ -35,6 +37,33 @@ private slots:
                 const bool inside = x >= 200 && x < 202 && y >= 200 && y < 202;
                 QCOMPARE(shown.pixel(x, y), inside ? trace : white);
             }
+    }
+
+    // On a scaled screen the picture reaches the window through a buffer, over the layer
+    // under the figure. Without the memory for either, the figure still shows, without what
+    // lies under it; with it again, the layer shows around the figure.
+    void figureWithoutTheMemoryForTheLayer()
+    {
+        TDraw2D plane;
+        plane.SizePlane(550, 550);
+        QVERIFY(QTest::qWaitForWindowExposed(&plane));
+        plane.ClearPlane(255, 255, 255);
+        plane.PixelLine({100, 100}, {100, 100}, 0, 100, 0);
+        const QRgb trace = qRgb(0, 100, 0), white = qRgb(255, 255, 255), under = qRgb(200, 200, 255);
+        const auto shown = [&plane](int x, int y) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            return plane.screen()->grabWindow(plane.winId()).toImage().convertToFormat(QImage::Format_RGB32).pixel(x, y)
+                   & 0xffffff;
+        };
+        LimitImageBytes(1000);
+        const auto unlimited = qScopeGuard([] { LimitImageBytes(0); });
+        plane.SetUnderlay([under](QPainter &painter, const QRectF &area) { painter.fillRect(area, QColor(under)); });
+        QCOMPARE(shown(200, 200), trace & 0xffffff);
+        QCOMPARE(shown(300, 300), white & 0xffffff);
+        LimitImageBytes(0);
+        plane.RefreshUnderlay();
+        QCOMPARE(shown(200, 200), trace & 0xffffff);
+        QCOMPARE(shown(300, 300), under & 0xffffff);
     }
 };
 

@@ -4,6 +4,9 @@
 // no longer than its drawing.
 
 #include "ControlPanel.h"
+#include "Headless.h"
+#include "ImageMemory.h"
+#include "TeachingAids.h"
 #include "PlaneImage.h"
 
 #include "ShownSupport.h"
@@ -163,6 +166,65 @@ private slots:
 
         QCOMPARE(Draw2D->Bitmap(), bitmap);
         QCOMPARE(&picture == &Draw2D->Bitmap(), place.size() == QSize(550, 550));
+    }
+
+    // Where the memory for a picture of the window's size cannot be had, the plane says so
+    // once and shows the largest picture it can, centred; the roll goes on, and the window
+    // shows that picture, its trace on the closed form. Images past a limit set here are
+    // refused, as a machine short of memory would refuse them.
+    void tooLargeToShow_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<qsizetype>("limit");   // the most bytes one image may take
+        QTest::addColumn<int>("side");          // the picture's side shown
+        QTest::addColumn<bool>("axes");         // with the grid under the figure
+        QTest::newRow("1000, room for 700") << QSize(1000, 1000) << qsizetype(700 * 700 * 4) << 700 << false;
+        QTest::newRow("with the grid") << QSize(1000, 1000) << qsizetype(700 * 700 * 4) << 700 << true;
+        QTest::newRow("1920x1080, room for 800") << QSize(1920, 1080) << qsizetype(800 * 800 * 4) << 800 << false;
+        QTest::newRow("room for the bitmap alone") << QSize(1000, 1000) << qsizetype(100000) << 550 << false;
+    }
+
+    void tooLargeToShow()
+    {
+        QFETCH(QSize, window);
+        QFETCH(qsizetype, limit);
+        QFETCH(int, side);
+        QFETCH(bool, axes);
+        LimitImageBytes(limit);
+        const auto unlimited = qScopeGuard([] { LimitImageBytes(0); });
+        aids->AxesAction->setChecked(axes);
+        Setting();
+        Draw2D->resize(window);
+        QTRY_COMPARE(Shown(Draw2D).size(), window);
+        const QString size = QStringLiteral("%1 %2 %3").arg(window.height()).arg(QChar(0x00D7)).arg(window.height());
+        QTRY_COMPARE(reports, QStringList{QStringLiteral("The plane cannot be shown at %1 pixels: there is not enough "
+                                                         "memory for its picture. It is shown at %2 %3 %2.")
+                                              .arg(size).arg(side).arg(QChar(0x00D7))});
+        const QRect place(QPoint((window.width() - side) / 2, (window.height() - side) / 2), QSize(side, side));
+        QCOMPARE(Draw2D->PictureRect(), place);
+
+        Setting();
+        QCOMPARE(RollByHand(panel, [](int) {}), 120);
+        QCoreApplication::processEvents();
+        QCOMPARE(reports.size(), 1);   // told once
+        const QImage shown = Shown(Draw2D);
+        if (!axes)
+            QCOMPARE(PictureMismatch(shown, place, Draw2D->ShownPicture()), QString());
+        QCOMPARE(TraceAgainstPath(shown.copy(place), PenPathAt(side, 3, 0, 2 * Pi), Draw2D->ShownPenWidth(1)), QString());
+    }
+
+    // Rendering to a file, a picture smaller than asked would be a file of another size: the
+    // rendering stops with a fault before the set-up.
+    void renderingTooLargeIsAFault()
+    {
+        LimitImageBytes(900 * 900 * 4);
+        const auto unlimited = qScopeGuard([] { LimitImageBytes(0); });
+        TRenderJob job;
+        job.size = 1000;
+        const TRolled rolled = RollWithoutTicks(*panel, aids, job, nullptr);
+        QCOMPARE(rolled.doing, QStringLiteral("set up the scene"));
+        QCOMPARE(rolled.fault, QStringLiteral("There is not enough memory for a picture of 1000 %1 1000 pixels.").arg(QChar(0x00D7)));
+        QCOMPARE(rolled.frames, 0);
     }
 
     // Resized at any moment, the window goes on showing the figure as a roll shown at the new
