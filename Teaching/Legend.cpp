@@ -40,13 +40,22 @@ TLegend LegendOf(const TAidView &view, const QRectF &keepClear)
     const double s = view.Scale();
     const QFontMetricsF metrics(LegendFont(view));
     const double pad = 6 * s, swatch = 22 * s, gap = 6 * s;
-    double width = 0;
-    for (const TLegendEntry &entry : view.legend)
-        width = std::max(width, metrics.horizontalAdvance(LegendText(entry)));
-    const QSizeF size(2 * pad + swatch + gap + width, 2 * pad + view.legend.size() * metrics.lineSpacing());
-
     const double m = AidStyle::Margin * s;
     const QRectF &shown = view.shown;
+    // Hundreds of traces kept would run off the picture: the last line that fits then says
+    // how many are left out.
+    const qsizetype fit = std::max(1.0, std::floor((shown.height() - 2 * m - 2 * pad) / metrics.lineSpacing()));
+    qsizetype entries = view.legend.size();
+    if (entries > fit) {
+        entries = fit - 1;
+        legend.more = QStringLiteral("+ %1 more").arg(view.legend.size() - entries);
+    }
+    double width = legend.more.isEmpty() ? 0 : metrics.horizontalAdvance(legend.more);
+    for (qsizetype i = 0; i < entries; ++i)
+        width = std::max(width, metrics.horizontalAdvance(LegendText(view.legend[i])));
+    const qsizetype lines = entries + (legend.more.isEmpty() ? 0 : 1);
+    const QSizeF size(2 * pad + swatch + gap + width, 2 * pad + lines * metrics.lineSpacing());
+
     const QPointF corners[] = {QPointF(shown.right() - m - size.width(), shown.bottom() - m - size.height()),
                                QPointF(shown.left() + m, shown.bottom() - m - size.height()),
                                QPointF(shown.right() - m - size.width(), shown.top() + m),
@@ -70,10 +79,15 @@ TLegend LegendOf(const TAidView &view, const QRectF &keepClear)
     }
     if (legend.box.isEmpty())
         legend.box = QRectF(corners[0], size);
-    for (qsizetype i = 0; i < view.legend.size(); ++i) {
+    for (qsizetype i = 0; i < lines; ++i) {
         const double baseline = legend.box.top() + pad + i * metrics.lineSpacing() + metrics.ascent();
+        const QPointF text(legend.box.left() + pad + swatch + gap, baseline);
+        if (i == entries) {
+            legend.moreAt = text;
+            break;
+        }
         legend.swatches << QPointF(legend.box.left() + pad, baseline - metrics.xHeight() / 2);
-        legend.texts << QPointF(legend.box.left() + pad + swatch + gap, baseline);
+        legend.texts << text;
     }
     return legend;
 }
@@ -93,4 +107,6 @@ void DrawLegend(TAidCanvas &canvas, const TAidView &view, const TLegend &legend)
         canvas.Line(at, at + QPointF(22 * s, 0), entry.colour, AidStyle::HighlightWidth * s);
         canvas.Text(legend.texts[i], LegendText(entry), AidStyle::Ink(), font);
     }
+    if (!legend.more.isEmpty())
+        canvas.Text(legend.moreAt, legend.more, AidStyle::Ink(), font);
 }

@@ -19,10 +19,13 @@ struct TLegend
     QRectF box;               // empty when there is no legend
     QList<QPointF> swatches;  // each entry's swatch starts here, on the painter's device
     QList<QPointF> texts;     // and its text's baseline here
+    QString more;             // "+ 212 more": the entries beyond those that fit, or empty
+    QPointF moreAt;           // its baseline
 };
 
 // The legend's place: the corner, of the four, that keeps clear of keepClear (the readout) and
-// covers the fewest of the figure's points; empty when the view has no legend.
+// covers the fewest of the figure's points; empty when the view has no legend. It holds as
+// many entries, from the first, as fit the picture's height, and says how many more there are.
 TLegend LegendOf(const TAidView &view, const QRectF &keepClear);
 
 void DrawLegend(TAidCanvas &canvas, const TAidView &view, const TLegend &legend);

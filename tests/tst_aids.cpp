@@ -1661,6 +1661,44 @@ private slots:
         }
     }
 
+    // However many traces are kept (--keep-traces with a -P for each), the legend stays on
+    // the picture: the entries that fit, and a last line saying how many more there are.
+    void legendFitsThePicture_data()
+    {
+        QTest::addColumn<int>("scenes");
+        QTest::newRow("3") << 3;
+        QTest::newRow("60") << 60;
+        QTest::newRow("300") << 300;
+    }
+    void legendFitsThePicture()
+    {
+        QFETCH(int, scenes);
+        Setting();
+        TAidView view = ViewNow(aids);
+        for (int i = 0; i < scenes; ++i)
+            view.legend << TLegendEntry{KeptTraceColour(i), 3, 9.42, i / 10.0};
+        const TLegend legend = LegendOf(view, QRectF());
+        QVERIFY(view.shown.contains(legend.box));
+        // What is drawn: each entry's text that fits, then how many more.
+        struct TTexts final : TAidCanvas
+        {
+            QStringList texts;
+            void Line(QPointF, QPointF, const QColor &, double) override {}
+            void Polyline(const QPolygonF &, const QColor &, double) override {}
+            void Circle(QPointF, double, const QColor &, double) override {}
+            void Box(const QRectF &, double, const QColor &, const QColor &, double) override {}
+            void Text(QPointF, const QString &text, const QColor &, const QFont &) override { texts << text; }
+        } drawn;
+        DrawLegend(drawn, view, legend);
+        QVERIFY(!drawn.texts.isEmpty());
+        const qsizetype entries = drawn.texts.size() - (drawn.texts.size() < scenes ? 1 : 0);
+        for (qsizetype i = 0; i < entries; ++i)
+            QCOMPARE(drawn.texts[i], LegendText(view.legend[i]));
+        if (entries < scenes)
+            QCOMPARE(drawn.texts.constLast(), QStringLiteral("+ %1 more").arg(scenes - entries));
+        QCOMPARE(entries == scenes, scenes == 3);
+    }
+
     // Keeping traces turned on after a roll: the trace drawn before stays dark green and the
     // next takes the palette's next colour. The legend names both, each in its colour with its
     // R, L and P, in a corner of the window and of the copy, clear of the readout; the CSV
