@@ -3,6 +3,7 @@
 #include "LineClip.h"
 
 #include <QFontMetricsF>
+#include <QRawFont>
 
 #include <algorithm>
 #include <charconv>
@@ -163,9 +164,8 @@ QString TurnsSpoken(double turn)
         .arg(turns.whole).arg(turns.whole == 1 ? QStringLiteral("turn") : QStringLiteral("turns")).arg(turns.rest);
 }
 
-} // namespace
-
-QStringList ReadoutLines(const TAidScene &scene)
+// The readout's lines with its own signs, whatever the font.
+QStringList TypographicLines(const TAidScene &scene)
 {
     const QString phi = QString(QChar(0x03C6));
     return {
@@ -175,6 +175,36 @@ QStringList ReadoutLines(const TAidScene &scene)
         QStringLiteral("pen (x, y) = (") + RoundedNumber(scene.exactPen.x(), 3) + QStringLiteral(", ")
             + RoundedNumber(scene.exactPen.y(), 3) + QLatin1Char(')'),
     };
+}
+
+} // namespace
+
+TReadoutSigns SignsIn(const std::function<bool(char32_t)> &has)
+{
+    TReadoutSigns signs;
+    if (!has(0x03C6))
+        signs.phi = QStringLiteral("phi");
+    if (!has(0x00B0))
+        signs.degree = QStringLiteral(" deg");
+    if (!has(0x2212))
+        signs.minus = QStringLiteral("-");
+    return signs;
+}
+
+TReadoutSigns ReadoutSigns(const QFont &font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    return SignsIn([&raw](char32_t c) { return raw.supportsCharacter(c); });
+}
+
+QStringList ReadoutLines(const TAidScene &scene, const TReadoutSigns &signs)
+{
+    QStringList lines = TypographicLines(scene);
+    if (signs == TReadoutSigns())
+        return lines;
+    for (QString &line : lines)
+        line.replace(QChar(0x03C6), signs.phi).replace(QChar(0x00B0), signs.degree).replace(QChar(0x2212), signs.minus);
+    return lines;
 }
 
 QString ReadoutSpoken(const TAidScene &scene)
@@ -364,7 +394,11 @@ TExplanation ExplanationOf(const TAidView &view, const TExplanation &previous)
         return e;
     // The previous frame's font has its glyphs looked up already.
     const QFont font = ReadoutFont(view);
-    e.font = previous.font == font ? previous.font : font;
+    const bool sameFont = previous.font == font;
+    e.font = sameFont ? previous.font : font;
+    e.signs = sameFont ? previous.signs : ReadoutSigns(font);
+    if (e.signs != TReadoutSigns())
+        e.lines = ReadoutLines(view.scene, e.signs);
     // In the top left corner, unless what it explains passes there: then in the first other
     // corner that leaves it all in sight.
     const double s = view.Scale();

@@ -14,12 +14,25 @@
 #include <QPolygonF>
 #include <QStringList>
 
+#include <functional>
+
 // Where the segment's line touches the circle: the foot of the perpendicular from the centre.
 QPointF ContactPoint(const TAidScene &scene);
 
+// The readout's signs φ, ° and − as the font can show them: each in its own character where
+// the font has it, else in letters, "phi", " deg" and "-". A font without them would leave
+// a gap or a box in the numbers. has tells whether the font has a character.
+struct TReadoutSigns
+{
+    QString phi = QString(QChar(0x03C6)), degree = QString(QChar(0x00B0)), minus = QString(QChar(0x2212));
+    bool operator==(const TReadoutSigns &) const = default;
+};
+TReadoutSigns SignsIn(const std::function<bool(char32_t)> &has);
+TReadoutSigns ReadoutSigns(const QFont &font);
+
 // The readout's lines, rounded for reading: "φ = 57.3° = 1.000 rad", "R·φ = 3.000",
-// "pen (x, y) = (4.621, −1.683)".
-QStringList ReadoutLines(const TAidScene &scene);
+// "pen (x, y) = (4.621, −1.683)"; with signs the font lacks in letters.
+QStringList ReadoutLines(const TAidScene &scene, const TReadoutSigns &signs = TReadoutSigns());
 // The same for a screen reader, in words.
 QString ReadoutSpoken(const TAidScene &scene);
 
@@ -56,6 +69,7 @@ struct TExplanation
     QList<double> widths;     // each line's, in the font it is written in, from its template
     QStringList templates;    // each line with its digits noughts
     QFont font;
+    TReadoutSigns signs;      // as the font shows them
 };
 
 // The explanation for a view. Given the one for the frame before, it takes up what it can of

@@ -1439,6 +1439,41 @@ private slots:
         QCOMPARE(RoundedNumber(value, decimals), text);
     }
 
+    // A font without φ, ° or − would leave gaps in the readout: each sign it lacks is written
+    // in letters. The font the readout is drawn in here has them all.
+    void readoutSignsTheFontLacks_data()
+    {
+        QTest::addColumn<QString>("lacks");   // the characters the font has not
+        QTest::addColumn<QStringList>("lines");
+        const QString minus(QChar(0x2212)), phi(QChar(0x03C6)), degree(QChar(0x00B0)), dot(QChar(0x00B7));
+        QTest::newRow("all there") << QString()
+            << QStringList{phi + " = " + minus + "57.3" + degree + " = " + minus + "1.000 rad", "R" + dot + phi + " = " + minus + "3.000",
+                           "pen (x, y) = (4.621, " + minus + "1.683)"};
+        QTest::newRow("no phi") << phi
+            << QStringList{"phi = " + minus + "57.3" + degree + " = " + minus + "1.000 rad", "R" + dot + "phi = " + minus + "3.000",
+                           "pen (x, y) = (4.621, " + minus + "1.683)"};
+        QTest::newRow("no degree, no minus") << degree + minus
+            << QStringList{phi + " = -57.3 deg = -1.000 rad", "R" + dot + phi + " = -3.000", "pen (x, y) = (4.621, -1.683)"};
+    }
+    void readoutSignsTheFontLacks()
+    {
+        QFETCH(QString, lacks);
+        QFETCH(QStringList, lines);
+        TAidScene scene;
+        scene.ready = true;
+        scene.radius = 3;
+        scene.turn = -1;
+        scene.rolled = -3;
+        scene.pen = scene.exactPen = QPointF(4.6205000001, -1.683);
+        const TReadoutSigns signs = SignsIn([&lacks](char32_t c) { return !lacks.contains(QChar(char16_t(c))); });
+        QCOMPARE(ReadoutLines(scene, signs), lines);
+        aids->ExplainAction->setChecked(true);
+        Setting();
+        const TExplanation shown = ExplanationOf(ViewNow(aids));
+        QVERIFY(shown.shown);
+        QCOMPARE(ReadoutSigns(shown.font), TReadoutSigns());
+    }
+
     // However large the angle (a circle of R = 1e-300 turns by 1.9e301 radians) or the pen's
     // place, each of the readout's lines stays as short as a lesson's.
     void readoutStaysNarrow_data()
