@@ -26,6 +26,8 @@ void TControl_Panel::CircleDraw()
         TControl_Panel *panel;
         ~TSettingEnds() { emit panel->SettingEnded(); }
     } settingEnds{this};
+    // A roll under way cannot go back past the scene it began with.
+    LetGoRollStart();
     Draw2D->SetPenMode(TPenMode::Copy);
     // Keeping what is drawn, the plane is not cleared: what it holds stays, and the new scene
     // is drawn around it. Otherwise what the plane holds goes with it, so that a fault below
@@ -82,19 +84,21 @@ void TControl_Panel::Roll()
         StopRequested = false;
         ToldInBurst.clear();
     }
-    UpdateRollActions();
+    const int roll = RollsRunning;
 
     Draw2D->show();
     StartRoll();
+    KeepRollStart(roll);
+    UpdateRollActions();
     do {
-        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
-        StepScene(Draw2D->StepMatrix);
+        DrawRollFrame();
         WaitTick();
         // Only "Exit" and closing the plane hide it: the program is ending.
         if (!Draw2D->isVisible())
             return;
-        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
-        CommitStep();
+        TakeRollStep();
+        if (RollStart.roll == roll)
+            ++RollStart.frame;
     } while (RollGoesOn() && !StopRequested);
     DrawFrame(NextStart, NextEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
     RecordStandingFrame();
@@ -122,7 +126,9 @@ void TControl_Panel::StopRoll()
 void TControl_Panel::RollEnded()
 {
     // A pause or a stop ends with the last roll it held, so that the next one runs whole
-    // and at its pace.
+    // and at its pace. A roll nested in another leaves nothing the other can go back to.
+    if (RollStart.roll == RollsRunning)
+        LetGoRollStart();
     if (--RollsRunning < MostRollsAtOnce)
         ToldTooMany = false;
     if (RollsRunning == 0) {
@@ -138,6 +144,10 @@ void TControl_Panel::UpdateRollActions()
     PauseAction->setEnabled(RollsRunning > 0);
     PauseAction->setText(Paused ? QStringLiteral("Resume roll") : QStringLiteral("Pause roll"));
     StepAction->setEnabled(Paused);
+    const bool goesBack = Paused && CanGoBack();
+    StepBackAction->setEnabled(goesBack);
+    FirstFrameAction->setEnabled(goesBack);
+    LastFrameAction->setEnabled(goesBack);
     StopAction->setEnabled(RollsRunning > 0);
     StartAction->setEnabled(RollsRunning == 0);
     emit RollsChanged();

@@ -148,6 +148,21 @@ public:
     // goes around the trace, until the plane is next cleared.
     void SettlePicture();
 
+    // What the plane holds, kept to be put back later: the bitmap, the pixels that stay as
+    // they are, and the record the picture is drawn from. A plane not cleared, resized or
+    // settled since takes it back whole: whatever was drawn since (a roll's frames and trace)
+    // is gone, and the picture is shown afresh at the size it is shown. Kept again, it keeps
+    // its memory.
+    struct TKept
+    {
+        QImage bitmap;
+        QImage fixed;
+        TShownPicture::TKept record;
+    };
+    void KeepPlane(TKept &kept) const;
+    bool CanPutBack(const TKept &kept) const;
+    void PutBackPlane(const TKept &kept);
+
     // "Full screen" in the plane's menu, F11; whoever adds items puts them before it.
     QAction *FullScreenAction = nullptr;
     QAction *ThickerAction = nullptr;          // Ctrl++

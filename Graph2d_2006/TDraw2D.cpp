@@ -466,3 +466,44 @@ void TDraw2D::SettlePicture()
     FixAllBut(Image1->Picture, Background, Fixed);
     Shown.Settle();
 }
+
+namespace {
+
+// A copy of image kept in copy, in the memory copy has when it is already of that shape.
+void KeepImage(const QImage &image, QImage &copy)
+{
+    if (copy.size() != image.size() || copy.format() != image.format())
+        copy = QImage(image.size(), image.format());
+    uchar *row = nullptr;
+    CopyRows(image, copy, row);
+}
+
+} // namespace
+
+void TDraw2D::KeepPlane(TKept &kept) const
+{
+    KeepImage(Image1->Picture, kept.bitmap);
+    KeepImage(Fixed, kept.fixed);
+    Shown.Keep(kept.record);
+}
+
+bool TDraw2D::CanPutBack(const TKept &kept) const
+{
+    const QImage &bitmap = Image1->Picture;
+    return !bitmap.isNull() && kept.bitmap.size() == bitmap.size() && kept.bitmap.format() == bitmap.format()
+        && kept.fixed.size() == Fixed.size() && kept.fixed.format() == Fixed.format() && Shown.CanPutBack(kept.record);
+}
+
+void TDraw2D::PutBackPlane(const TKept &kept)
+{
+    if (!CanPutBack(kept))
+        return;
+    // Into the bitmap's own memory, which the canvas stays open on.
+    CopyRows(kept.bitmap, Image1->Picture, RowPtr);
+    uchar *fixedRow = nullptr;
+    CopyRows(kept.fixed, Fixed, fixedRow);
+    Shown.PutBack(kept.record);
+    Image1->SetView(Shown.Separate() ? &Shown.Picture() : nullptr);
+    Image1->update();
+    NoteChange(QRect(QPoint(0, 0), ShownPicture().size()));
+}
