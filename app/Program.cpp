@@ -6,6 +6,7 @@
 #include "Headless.h"
 #include "Messages.h"
 #include "NumberText.h"
+#include "PausedMark.h"
 #include "Platform.h"
 #include "Progress.h"
 
@@ -17,6 +18,7 @@ TTeachingAids *AttachAdditions(TControl_Panel &panel)
 {
     TTeachingAids *aids = AttachTeachingAids(panel);
     AttachExports(panel, aids);
+    AttachPausedMark(panel);
     return aids;
 }
 

@@ -134,8 +134,13 @@ private slots:
         QTRY_COMPARE(Draw2D->size(), Draw2D->screen()->geometry().size());
         const QRect place = Draw2D->PictureRect();
         Setting();
-        std::vector<QByteArray> full;
-        RollByHand(panel, [&](int) { full.push_back(Digest(Shown(Draw2D).copy(place))); });
+        // Each wait's picture, and the same with the paused mark's place left out.
+        std::vector<QByteArray> full, fullUnmarked;
+        RollByHand(panel, [&](int) {
+            const QImage shown = Shown(Draw2D);
+            full.push_back(Digest(shown.copy(place)));
+            fullUnmarked.push_back(Digest(Blanked(shown, mark->geometry()).copy(place)));
+        });
         QTest::keyClick(Draw2D, Qt::Key_F11);
         QTRY_COMPARE(Draw2D->size(), QSize(550, 550));
         Setting();
@@ -149,10 +154,14 @@ private slots:
         QString fault;
         std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
             const int frame = int(std::lround(Rolled / (Pi / 20)));
+            // While paused the mark shows over the picture, which is otherwise the same.
             const auto expect = [&](int wait, const QString &when) {
                 const QImage shown = Shown(Draw2D);
+                const bool paused = panel->Paused;
+                const QByteArray seen = Digest((paused ? Blanked(shown, mark->geometry()) : shown).copy(place));
+                const std::vector<QByteArray> &expected = paused ? fullUnmarked : full;
                 if (fault.isEmpty() && (!QRect(QPoint(0, 0), shown.size()).contains(place) ||
-                                        Digest(shown.copy(place)) != full[std::size_t(wait - 1)]))
+                                        seen != expected[std::size_t(wait - 1)] || mark->isVisible() != paused))
                     fault = when;
             };
             if (phase == 0 && frame == 29) {
@@ -287,15 +296,18 @@ private slots:
         QCOMPARE(phase, 3);
         QVERIFY(timerStopped);
         QVERIFY(stillPaused);
-        QCOMPARE(Mismatch(paused, atWait41), QString());
+        // The picture stays as it was, the mark over it saying so.
+        QCOMPARE(Mismatch(Blanked(paused, mark->geometry()), Blanked(atWait41, mark->geometry())), QString());
+        QVERIFY(!Mismatch(paused, atWait41).isEmpty());
         QCOMPARE(Mismatch(aSecondLater, paused), QString());
         // One step: the picture of the next wait, its trace one step of the closed form on.
-        QCOMPARE(Mismatch(stepped, atWait42), QString());
+        QCOMPARE(Mismatch(Blanked(stepped, mark->geometry()), Blanked(atWait42, mark->geometry())), QString());
         QCOMPARE(TraceEndsAt(stepped, 41), QString());
         // Resumed at the slider's pace, the roll ends where the unpaused one did.
         QVERIFY(resumedAtPace);
         QCOMPARE(Rolled, unpausedRolled);
         QCOMPARE(Mismatch(Shown(Draw2D), unpaused), QString());
+        QVERIFY(!mark->isVisible());
         QCOMPARE(panel->PauseAction->text(), QStringLiteral("Pause roll"));
         QVERIFY(reports.isEmpty());
     }
