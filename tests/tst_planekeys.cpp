@@ -427,6 +427,75 @@ private slots:
         QVERIFY(reports.isEmpty());
     }
 
+    // A paused roll whose plane something else has changed is not offered going back: a
+    // "Setting" in its pause, a roll nested in it (which goes back through its own frames);
+    // nor is a roll of too many frames to run again. Left, Home and End then do nothing.
+    void notOfferedOnceThePlaneChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("Setting in the pause") << QStringLiteral("Setting");
+        QTest::newRow("a roll nested in it") << QStringLiteral("nested");
+        QTest::newRow("25,465 frames") << QStringLiteral("long");
+    }
+
+    void notOfferedOnceThePlaneChanged()
+    {
+        QFETCH(QString, change);
+        if (change == QLatin1String("long"))
+            panel->EditDelka->setText(QStringLiteral("2000"));
+        Setting();
+        int phase = 0;
+        bool offered = true, nestedOffered = false, nestedEnded = false;
+        int nestedLast = 0;
+        double rolledBefore = 0, rolledAfter = 0;
+        QImage before, after;
+        std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
+            if (phase == 0 && FrameOfRoll() == 10) {
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+                phase = change == QLatin1String("nested") ? 1 : 2;
+                if (change == QLatin1String("Setting"))
+                    QTest::keyClick(Draw2D, Qt::Key_S);
+                // A second roll started in the first one's pause, from the event loop as a
+                // click comes (this wait's own ticks are not delivered within this call). It
+                // waits paused from the start, and goes to its last frame and ends still paused.
+                if (phase == 1)
+                    QTimer::singleShot(0, panel, [this] { QTest::mouseClick(panel->Start_Button, Qt::LeftButton); });
+            } else if (phase == 1 && panel->RollsRunning == 2 && !nestedOffered) {
+                nestedOffered = panel->StepBackAction->isEnabled();
+                QTest::keyClick(Draw2D, Qt::Key_End);
+                nestedLast = FrameOfRoll();
+                QTest::keyClick(Draw2D, Qt::Key_Right);
+            } else if (phase == 1 && panel->RollsRunning == 1 && nestedOffered) {
+                nestedEnded = panel->Paused;
+                phase = 2;
+            } else if (phase == 2) {
+                offered = panel->StepBackAction->isEnabled() || panel->FirstFrameAction->isEnabled()
+                    || panel->LastFrameAction->isEnabled();
+                before = Shown(Draw2D);
+                rolledBefore = Rolled;
+                for (Qt::Key key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_End, Qt::Key_Left})
+                    QTest::keyClick(Draw2D, key);
+                after = Shown(Draw2D);
+                rolledAfter = Rolled;
+                QVERIFY(panel->Paused);
+                QTest::keyClick(Draw2D, Qt::Key_Escape);
+                phase = 3;
+            }
+        });
+        QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+        byHand.reset();
+        QCOMPARE(phase, 3);
+        QVERIFY(!offered);
+        QCOMPARE(Mismatch(after, before), QString());
+        QCOMPARE(rolledAfter, rolledBefore);
+        if (change == QLatin1String("nested")) {
+            QVERIFY(nestedOffered);
+            QCOMPARE(nestedLast, 119);   // the 120th step of π/20 rolls past 2L = 18.84
+            QVERIFY(nestedEnded);
+        }
+        QVERIFY(reports.isEmpty());
+    }
+
     void pauseStepResume()
     {
         // An unpaused roll first, for reference.
