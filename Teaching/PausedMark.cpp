@@ -12,8 +12,9 @@ namespace {
 const QString Text = QStringLiteral("Paused");
 
 // The letters' size as a share of the picture's side: at 1080, a projector's height, capitals
-// some 36 pixels tall, a thirtieth of the screen.
-constexpr double TextShare = 1.0 / 22;
+// some 30 pixels tall, a thirty-sixth of the screen; at 550 the mark keeps clear of the
+// readout in the top left corner.
+constexpr double TextShare = 1.0 / 26;
 
 } // namespace
 

@@ -111,6 +111,20 @@ inline QImage Blanked(const QImage &image, const QRect &rect)
     return blanked;
 }
 
+// How many rows the light ink of a mark laid over the picture (white letters on a dark box)
+// spans within its place, away from the box's rounded ends.
+inline int InkHeight(const QImage &shown, const QRect &place)
+{
+    int top = place.bottom() + 1, bottom = place.top() - 1;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left() + place.height() / 2; x <= place.right() - place.height() / 2; ++x)
+            if (qGray(shown.pixel(x, y)) > 200) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return std::max(bottom - top + 1, 0);
+}
+
 // Where the part of what a window shows inside rect differs from the picture by more than
 // tolerance levels in a channel, as "N pixels differ, the first at (x, y)", or empty.
 inline QString Mismatch(const QImage &shown, const QRect &rect, const QImage &picture, int tolerance)

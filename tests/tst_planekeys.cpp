@@ -496,6 +496,78 @@ private slots:
         QVERIFY(reports.isEmpty());
     }
 
+    // While a roll is paused, "Paused" shows at the top of the picture, over it and no part of
+    // it: the window shows the picture everywhere else, and "Copy picture" takes the picture
+    // alone. Its letters are at least a fortieth of the picture's side tall: a class six
+    // picture heights away reads them at an inch of letter for every twenty feet, a common
+    // measure for signs read from afar. Resumed, the window shows the picture again.
+    void pausedMark_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("aids");
+        QTest::newRow("550") << 550 << QString();
+        QTest::newRow("550 GM") << 550 << QStringLiteral("GM");
+        QTest::newRow("1080") << 1080 << QString();
+        QTest::newRow("1080 GM") << 1080 << QStringLiteral("GM");
+    }
+
+    void pausedMark()
+    {
+        QFETCH(int, side);
+        QFETCH(QString, aids);
+        QVERIFY(Prepare(side, aids));
+        Setting();
+        QImage unpaused;
+        RollByHand(panel, [&](int wait) {
+            if (wait == 31)
+                unpaused = Shown(Draw2D);
+        });
+        Setting();
+        int phase = 0;
+        QImage paused, taken, resumed, resumedTaken, resumedBitmap;
+        QRect place;
+        bool markWhilePaused = false, markAfter = true;
+        std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
+            if (phase == 0 && FrameOfRoll() == 30) {
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+                phase = 1;
+            } else if (phase == 1) {
+                paused = Shown(Draw2D);
+                taken = Draw2D->PictureTaken();
+                place = mark->geometry();
+                markWhilePaused = mark->isVisible();
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+                phase = 2;
+            } else if (phase == 2) {
+                resumed = Shown(Draw2D);
+                resumedTaken = Draw2D->PictureTaken();
+                resumedBitmap = Draw2D->Bitmap().copy();
+                markAfter = mark->isVisible();
+                phase = 3;
+            }
+        });
+        QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+        byHand.reset();
+        QCOMPARE(phase, 3);
+        QVERIFY(markWhilePaused);
+        QVERIFY(!markAfter);
+        // Small, at the top of the picture and across its middle.
+        const QRect picture = Draw2D->PictureRect();
+        QVERIFY(picture.contains(place));
+        QVERIFY(place.bottom() < picture.top() + picture.height() / 8);
+        QVERIFY(std::abs(place.center().x() - picture.center().x()) <= 1);
+        QVERIFY(place.width() < picture.width() / 2);
+        QVERIFY(InkHeight(paused, place) >= side / 40.0);
+        // Over the picture and nowhere else, and never in a copy of it.
+        QVERIFY(!Mismatch(paused, unpaused).isEmpty());
+        QCOMPARE(Mismatch(Blanked(paused, place), Blanked(unpaused, place)), QString());
+        QCOMPARE(Mismatch(unpaused, taken), QString());
+        QCOMPARE(Mismatch(resumed, resumedTaken), QString());
+        if (aids.isEmpty() && side == 550)
+            QCOMPARE(Mismatch(resumed, resumedBitmap), QString());
+        QVERIFY(reports.isEmpty());
+    }
+
     void pauseStepResume()
     {
         // An unpaused roll first, for reference.
