@@ -1,6 +1,7 @@
 #include "ControlPanel.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -62,8 +63,10 @@ void TControl_Panel::GoToFrame(qint64 frame)
     if (frame == RollStart.frame)
         return;
     {
-        // Only the frame arrived at is told to whoever follows the frames.
+        // Only the frame arrived at is shown, and told to whoever follows the frames.
         const QSignalBlocker quiet(this);
+        Draw2D->HoldPicture(true);
+        const auto show = qScopeGuard([] { Draw2D->HoldPicture(false); });
         // Back: the roll runs again from where it began, as it ran then.
         if (frame < RollStart.frame) {
             Draw2D->PutBackPlane(RollStart.plane);

@@ -162,6 +162,11 @@ public:
     void KeepPlane(TKept &kept) const;
     bool CanPutBack(const TKept &kept) const;
     void PutBackPlane(const TKept &kept);
+    // While held, drawing goes into the bitmap and the record alone and nothing is marked for
+    // repainting; let go, the whole picture is shown afresh, drawn again from the record at a
+    // size other than the bitmap's. For many frames drawn at once, of which only the last is
+    // shown.
+    void HoldPicture(bool hold);
 
     // "Full screen" in the plane's menu, F11; whoever adds items puts them before it.
     QAction *FullScreenAction = nullptr;
@@ -199,6 +204,7 @@ private:
     QRect MarkArea(QRect area);
     void NoteChange(QRect area);
     void KeepFixed(QRect area);
+    void ShowAfresh();
 
     QPainter Canvas;   // open on the bitmap for the window's whole life
     QImage Fixed;      // pixels that stay as they are, opaque in their colour: written by
@@ -207,6 +213,7 @@ private:
     int Width = 1;
     bool KeepingChanges = false;
     bool InMenu = false;   // the context menu is open, and what is chosen comes from it
+    bool Held = false;     // drawing is not shown until let go (HoldPicture)
     std::vector<QRect> Changes;   // since TakeChanges was last called
     TShownPicture Shown;   // what the plane holds, and the picture at the size shown
     int PictureSide = 0;   // the picture's side asked for, or 0 to follow the window

@@ -126,6 +126,10 @@ bool TShownPicture::CatchUp()
 {
     if (!Separate())
         return false;
+    if (Held) {
+        Stale = true;
+        return false;
+    }
     if (Stale) {
         // The record already holds the call being made: drawing it afresh includes it.
         Redraw();

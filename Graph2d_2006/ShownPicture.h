@@ -104,6 +104,9 @@ public:
     // Whether the record has been neither cleared, reset nor settled since it was kept.
     bool CanPutBack(const TKept &kept) const;
     void PutBack(const TKept &kept);
+    // While held, drawing calls are recorded and not drawn: the picture is drawn afresh from
+    // the record when next asked for. Cheaper than drawing many calls one by one.
+    void Hold(bool held) { Held = held; }
 
 private:
 
@@ -134,4 +137,5 @@ private:
     bool Stale = true;              // Image is not the record drawn at Shown
     unsigned Era = 0;               // clearings, resets and settlings so far
     bool Redrawing = false;
+    bool Held = false;
 };

@@ -374,7 +374,7 @@ void TDraw2D::MarkLine(QPoint a, QPoint b, int margin)
 QRect TDraw2D::MarkArea(QRect area)
 {
     area &= Image1->Picture.rect();
-    if (!area.isEmpty() && !Shown.Separate()) {
+    if (!area.isEmpty() && !Shown.Separate() && !Held) {
         Image1->MarkChanged(area);
         NoteChange(area);
     }
@@ -503,6 +503,20 @@ void TDraw2D::PutBackPlane(const TKept &kept)
     uchar *fixedRow = nullptr;
     CopyRows(kept.fixed, Fixed, fixedRow);
     Shown.PutBack(kept.record);
+    ShowAfresh();
+}
+
+void TDraw2D::HoldPicture(bool hold)
+{
+    Held = hold;
+    Shown.Hold(hold);
+    ShowAfresh();
+}
+
+void TDraw2D::ShowAfresh()
+{
+    if (Held)
+        return;
     Image1->SetView(Shown.Separate() ? &Shown.Picture() : nullptr);
     Image1->update();
     NoteChange(QRect(QPoint(0, 0), ShownPicture().size()));
