@@ -143,6 +143,7 @@ private:
     bool ToldTooMany = false;   // since the rolls last dropped below the most at once
     QString ToldInBurst;        // the fault told since a roll last started with none running
     QString HeldReport;     // a report waiting for the click under way to end
+    int ReportedBefore = 0; // how many faults had been reported when it was held
     // Where a roll can be taken back to, kept by the innermost roll as it starts.
     struct TRollStart
     {
@@ -152,7 +153,6 @@ private:
         qint64 frame = 0;   // the frame that roll shows
         qint64 last = 0;    // the last frame it shows before it ends
     } RollStart;
-    int ReportedBefore = 0; // how many faults had been reported when it was held
 };
 
 // The control panel, created at start-up.

@@ -1,7 +1,8 @@
 // A lesson run from the plane alone, full screen, under a real X server with a window manager
 // (openbox) that makes it full screen and moves the focus between the windows. The keys are
 // typed through the X server (xdotool), as a keyboard types them: S sets up, Enter starts,
-// Space pauses and resumes from either window, and neither Enter nor Space on a focused
+// Space pauses and resumes from either window, "Paused" shows large enough for the room while
+// paused, Left takes the paused roll a frame back, and neither Enter nor Space on a focused
 // "Start" starts a second roll. The figure ends as an uninterrupted roll's.
 
 #include "ControlPanel.h"
@@ -108,7 +109,8 @@ private slots:
 
         // Enter starts; Enter again, keypad Enter while paused, and Space on a focused
         // "Start" in the panel start nothing more.
-        int phase = 0, deepest = 0, ticks = 0, pausesSeen = 0;
+        int phase = 0, deepest = 0, ticks = 0, pausesSeen = 0, pausedAt = 0, markInk = 0;
+        bool markShown = false;
         bool panelHadFocus = false, fullScreenThroughout = true;
         QString fault;
         const auto frame = [] { return int(std::lround(Rolled / (std::numbers::pi / 20))); };
@@ -125,9 +127,13 @@ private slots:
                 if (frame() == 20 && TypeKey("space"))
                     phase = 2;
                 break;
-            case 2:   // paused from the plane
+            case 2:   // paused from the plane, "Paused" over the picture; Left a frame back
                 if (panel->Paused) {
                     ++pausesSeen;
+                    pausedAt = frame();
+                    markShown = mark->isVisible();
+                    markInk = InkHeight(Shown(Draw2D), mark->geometry());
+                    TypeKey("Left");
                     TypeKey("KP_Enter");
                     panel->activateWindow();
                     panel->Start_Button->setFocus();
@@ -140,6 +146,8 @@ private slots:
                     panelHadFocus = true;
                     if (!panel->Paused)
                         fault = QStringLiteral("Enter or the change of focus resumed the roll");
+                    if (frame() != pausedAt - 1)
+                        fault = QStringLiteral("Left took the roll from frame %1 to %2").arg(pausedAt).arg(frame());
                     TypeKey("space");
                     phase = 4;
                 }
@@ -171,6 +179,11 @@ private slots:
         QCOMPARE(fault, QString());
         QVERIFY(panelHadFocus);
         QCOMPARE(pausesSeen, 2);
+        // Letters a fortieth of the screen's height tall: a class six screen heights away reads
+        // them at an inch of letter for every twenty feet, a common measure for signs.
+        QVERIFY(markShown);
+        QVERIFY2(markInk >= screen.height() / 40.0, qPrintable(QString::number(markInk)));
+        QVERIFY(!mark->isVisible());
         QCOMPARE(deepest, 1);
         QVERIFY(fullScreenThroughout);
         QCOMPARE(Rolled, 120 * std::numbers::pi / 20);
