@@ -1,6 +1,5 @@
 #include "ControlPanel.h"
 
-#include <QAction>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 

@@ -35,11 +35,10 @@ void TPausedMark::PlaceOver(const QRect &picture)
     const int side = std::min(picture.width(), picture.height());
     Font.setPixelSize(std::max(12, int(std::lround(side * TextShare))));
     const QFontMetricsF metrics(Font);
-    const double pad = metrics.height() * 0.4;
-    // The pause sign, two bars, before the word.
-    const double sign = metrics.capHeight() * 0.8;
-    const QSize size(int(std::ceil(pad + sign + pad + metrics.horizontalAdvance(Text) + pad)),
-                     int(std::ceil(metrics.height() + pad)));
+    Pad = metrics.height() * 0.4;
+    Sign = metrics.capHeight() * 0.8;
+    const QSize size(int(std::ceil(Pad + Sign + Pad + metrics.horizontalAdvance(Text) + Pad)),
+                     int(std::ceil(metrics.height() + Pad)));
     const int top = picture.top() + int(std::lround(side / 60.0));
     setGeometry(QRect(QPoint(picture.center().x() - size.width() / 2, top), size));
     raise();
@@ -48,23 +47,21 @@ void TPausedMark::PlaceOver(const QRect &picture)
 
 void TPausedMark::paintEvent(QPaintEvent *)
 {
-    const QFontMetricsF metrics(Font);
-    const double pad = metrics.height() * 0.4;
-    const double cap = metrics.capHeight();
+    const double cap = QFontMetricsF(Font).capHeight();
     const double baseline = (height() + cap) / 2;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // Dark behind white: read over the white plane and over the figure alike.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 170));
-    painter.drawRoundedRect(QRectF(rect()), pad, pad);
+    painter.drawRoundedRect(QRectF(rect()), Pad, Pad);
     painter.setBrush(Qt::white);
-    const double bar = cap * 0.28;
-    painter.drawRect(QRectF(pad, baseline - cap, bar, cap));
-    painter.drawRect(QRectF(pad + cap * 0.8 - bar, baseline - cap, bar, cap));
+    const double bar = Sign * 0.35;
+    painter.drawRect(QRectF(Pad, baseline - cap, bar, cap));
+    painter.drawRect(QRectF(Pad + Sign - bar, baseline - cap, bar, cap));
     painter.setPen(Qt::white);
     painter.setFont(Font);
-    painter.drawText(QPointF(pad + cap * 0.8 + pad, baseline), Text);
+    painter.drawText(QPointF(Pad + Sign + Pad, baseline), Text);
 }
 
 TPausedMark *AttachPausedMark(TControl_Panel &panel)

@@ -26,6 +26,8 @@ protected:
 
 private:
     QFont Font;
+    double Pad = 0;    // about the box's contents, and its corners' radius
+    double Sign = 0;   // the pause sign's width: two bars before the word
 };
 
 // Adds the mark to the panel's plane, shown while the panel's roll is paused.
