@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 #include "AidsOnPlane.h"
 #include "ControlPanel.h"
+#include "ExploreOnPlane.h"
+#include "FigureExtent.h"
 #include "Headless.h"
 #include "Platform.h"
 #include "Progress.h"
@@ -11,6 +13,8 @@
 #include <QCommandLineParser>
 #include <QLineEdit>
 #include <QSlider>
+
+#include <cmath>
 
 namespace {
 
@@ -77,7 +81,11 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         "  Esc       stop the roll, in either window\n"
         "  F11       full screen\n"
         "  F9        the control panel again\n"
-        "  G, M, K   axes and grid, the rolling explained, keep traces"));
+        "  G, M, K   axes and grid, the rolling explained, keep traces\n"
+        "  V         the values strip: R, L, P, the turns and the speed, large\n"
+        "  Tab       the next value on the strip (Shift+Tab the one before)\n"
+        "  Up, Down  the value up or down a step (with Shift a fine step)\n"
+        "  F         fit the world window to the figure"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
@@ -95,8 +103,14 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("n"));
     const QCommandLineOption size(QStringLiteral("size"),
         QStringLiteral("The picture's side in pixels for --png, --gif and --svg: the figure drawn at that size, "
-                       "as the plane shows it in a window that size (default 550)."),
+                       "as the plane shows it in a window that size (default 550); or WxH for a picture of "
+                       "that shape, as the plane shows it full screen on a screen of that size."),
         QStringLiteral("%1..%2").arg(LeastSize).arg(MostSize));
+    const QCommandLineOption turns(QStringLiteral("turns"),
+        QStringLiteral("The turns the circle makes under the segment, instead of -L: L = pi R n."), QStringLiteral("n"));
+    const QCommandLineOption fit(QStringLiteral("fit"),
+        QStringLiteral("Fit the world window to the figure as it will be rolled (key F), instead of --x1, --x2 "
+                       "and --y1."));
     const QCommandLineOption axes(QStringLiteral("axes"),
         QStringLiteral("Show the axes and a grid over the picture (the plane's key G)."));
     const QCommandLineOption explain(QStringLiteral("explain"),
@@ -104,7 +118,7 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption keepTraces(QStringLiteral("keep-traces"),
         QStringLiteral("Keep traces side by side (key K). Rendering, -R, -L and -P may then be given "
                        "several times: one trace for each value, in order, each in its own colour."));
-    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls, size, axes, explain, keepTraces})
+    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls, size, turns, fit, axes, explain, keepTraces})
         parser.addOption(o);
     for (const char *name : QtValueOptions) {
         QCommandLineOption o(QLatin1String(name), QString(), QStringLiteral("value"));
@@ -185,9 +199,38 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
             return Bad(wrong);
     }
     if (parser.isSet(size)) {
-        const QString wrong = integer(size, LeastSize, MostSize, &line.job.size);
-        if (!wrong.isEmpty())
-            return Bad(wrong);
+        // A side, or a width and a height: "1920x1080".
+        const QStringList sides = parser.value(size).split(QLatin1Char('x'));
+        bool ok = sides.size() <= 2;
+        int w = 0, h = 0;
+        if (ok) {
+            w = sides.constFirst().toInt(&ok);
+            if (ok)
+                h = sides.constLast().toInt(&ok);
+        }
+        if (!ok || w < LeastSize || w > MostSize || h < LeastSize || h > MostSize)
+            return Bad(QStringLiteral("--size '%1': not a whole number, or a width x height, each from %2 to %3")
+                           .arg(parser.value(size), QString::number(LeastSize), QString::number(MostSize)));
+        line.job.size = w;
+        line.job.height = h == w ? 0 : h;
+    }
+    line.fit = parser.isSet(fit);
+    if (line.fit)
+        for (const char *scale : {"x1", "x2", "y1"})
+            if (parser.isSet(QLatin1String(scale)))
+                return Bad(QStringLiteral("--fit and --%1: the fit chooses the world window").arg(QLatin1String(scale)));
+    if (parser.isSet(turns)) {
+        if (parser.isSet(QStringLiteral("L")))
+            return Bad(QStringLiteral("--turns and -L: the turns set L"));
+        bool ok = false;
+        line.turns = parser.value(turns).toDouble(&ok);
+        if (!ok || !(line.turns > 0) || !std::isfinite(line.turns))
+            return Bad(QStringLiteral("--turns '%1': not a number above 0").arg(parser.value(turns)));
+        // A later scene with its own R rolls as many turns of its own circle.
+        for (auto &scene : line.job.laterScenes)
+            for (const auto &[field, text] : QList(scene))
+                if (field == TField::R)
+                    scene.append(qMakePair(TField::L, LengthTextForTurns(ReadNumber(text), line.turns)));
     }
     line.job.png = parser.value(png);
     line.job.svg = parser.value(svg);
@@ -250,7 +293,7 @@ QString RefuseSlowRender(const TControl_Panel &panel, const TRenderJob &job)
     // The fields were read once already, as the options were checked.
     TRenderWork work;
     work.rolls = job.rolls;
-    work.side = job.size;
+    work.side = std::max(job.size, job.height);   // as costly as the square that holds it
     work.gif = !job.gif.isEmpty();
     const auto read = [&panel](TField field) { return ReadNumber(panel.Field(field)->text()); };
     work.unitsAcross = read(TField::X2) - read(TField::X1);
@@ -299,10 +342,34 @@ QString FillPanel(TControl_Panel &panel, TTeachingAids &aids, const TCommandLine
     aids.AxesAction->setChecked(line.axes);
     aids.ExplainAction->setChecked(line.explain);
     aids.KeepTracesAction->setChecked(line.keepTraces);
-    if (!scale)
-        return QString();
+    // A picture of another shape than the square has a bitmap of its shape, as full screen
+    // gives it, and the upper y follows that shape.
+    if (line.kind == TCommandLine::TKind::Render && line.job.height > 0) {
+        const QSize bitmap = TDraw2D::BitmapFor(QSize(line.job.size, line.job.height));
+        Draw2D->SizePlane(bitmap.width(), bitmap.height());
+        scale = true;
+    }
     try {
-        panel.SetY2();
+        if (line.turns > 0)
+            panel.Field(TField::L)->setText(LengthTextForTurns(ReadNumber(panel.Field(TField::R)->text()), line.turns));
+        if (line.fit) {
+            // Every scene rendered, each with the values it inherits from the one before.
+            const auto read = [&panel](TField field) { return ReadNumber(panel.Field(field)->text()); };
+            double r = read(TField::R), l = read(TField::L), p = read(TField::P);
+            QRectF extent = FigureExtent(r, l, p);
+            if (line.kind == TCommandLine::TKind::Render)
+                for (const auto &later : line.job.laterScenes) {
+                    for (const auto &[field, text] : later)
+                        (field == TField::R ? r : field == TField::L ? l : p) = ReadNumber(text);
+                    extent = extent.united(FigureExtent(r, l, p));
+                }
+            if (!extent.isEmpty()) {
+                FitFields(panel, extent, Draw2D->Bitmap().size());
+                return QString();
+            }
+        }
+        if (scale)
+            panel.SetY2();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what()) + QLatin1Char('.');
     }

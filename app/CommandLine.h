@@ -19,6 +19,8 @@ struct TCommandLine
     QList<QPair<TControl_Panel::TField, QString>> fields;   // the panel's fields and their texts
     int speed = 0;                       // the pace, 1 (slowest) ..10 (fastest); 0 leaves the slider
     bool axes = false, explain = false, keepTraces = false;   // teaching aids turned on
+    double turns = 0;                    // the turns the roll makes, setting L; 0: L as given
+    bool fit = false;                    // the world window fitted to the figure
     TRenderJob job;                      // for Render
 };
 

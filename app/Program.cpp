@@ -2,6 +2,7 @@
 #include "AidsOnPlane.h"
 #include "CommandLine.h"
 #include "ControlPanel.h"
+#include "ExploreOnPlane.h"
 #include "ExportActions.h"
 #include "Headless.h"
 #include "Messages.h"
@@ -16,6 +17,7 @@
 TTeachingAids *AttachAdditions(TControl_Panel &panel)
 {
     TTeachingAids *aids = AttachTeachingAids(panel);
+    AttachExplore(panel);
     AttachExports(panel, aids);
     return aids;
 }

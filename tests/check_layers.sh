@@ -19,6 +19,7 @@ found=$(strays Graph2d_2006
         strays ControlPanel Graph2d_2006
         strays Output
         strays Teaching ControlPanel Graph2d_2006
+        strays Explore ControlPanel Graph2d_2006
         strays Export Teaching ControlPanel Graph2d_2006 Output)
 if [ -n "$found" ]; then
   echo "$found"

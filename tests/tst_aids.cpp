@@ -464,7 +464,7 @@ private slots:
         const QStringList lines = ReadoutLines(view.scene);
         const QList<double> n = NumbersIn(lines.join(QLatin1Char(' ')));
         const double degrees = std::round(phi * 1800 / Pi) / 10;
-        const int whole = degrees > 360 ? int(degrees / 360) : 0;   // past a full turn
+        const int whole = degrees >= 360 ? int(degrees / 360) : 0;   // from a full turn on, one wording
         QCOMPARE(n.size(), whole > 0 ? 7 : 5);
         QVERIFY2(Printed(n[0], phi * 180 / Pi, 1), qPrintable(lines[0]));
         if (whole > 0) {
