@@ -421,9 +421,11 @@ private slots:
         QVERIFY(reports.isEmpty());
         QCOMPARE(waits, 120);
         QCOMPARE(fault, QString());
-        // After the roll: a whole turn.
+        // After the roll: a whole turn, said as one, as every later whole turn is.
         const QList<double> last = NumbersIn(ReadoutLines(ViewNow(aids).scene).join(QLatin1Char(' ')));
-        QVERIFY(Printed(last[0], 360, 1) && Printed(last[1], 2 * Pi, 3) && Printed(last[2], 120 * Pi / 20, 3));
+        QCOMPARE(last.size(), 7);
+        QVERIFY(Printed(last[0], 360, 1) && last[1] == 1 && Printed(last[2], 0, 1) && Printed(last[3], 2 * Pi, 3)
+                && Printed(last[4], 120 * Pi / 20, 3));
         // Set up again, nothing has turned yet.
         Setting();
         QCOMPARE(NumbersIn(ReadoutLines(ViewNow(aids).scene).join(QLatin1Char(' '))), (QList<double>{0, 0, 0, 3, 0}));
