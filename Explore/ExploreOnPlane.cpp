@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 TExplore *AttachExplore(TControl_Panel &panel)
@@ -251,6 +252,12 @@ bool TExplore::Fit()
         Tell(QStringLiteral("Fitting waits: stop the roll first (Esc)"));
         return false;
     }
+    // Traces kept stay where the old window put them: a new window would draw the next scene
+    // at another scale beside them.
+    if (Panel.KeepDrawn) {
+        Tell(QStringLiteral("Fitting would move the figure away from the kept traces: turn Keep traces off (K) first"));
+        return false;
+    }
     const double r = Panel.ReadField(Panel.EditR0);
     const double l = Panel.ReadField(Panel.EditDelka);
     const double p = Panel.ReadField(Panel.EditP);
@@ -260,24 +267,28 @@ bool TExplore::Fit()
         return false;
     }
     // In full screen a figure wider than tall may have the screen's shape; elsewhere the plane
-    // is the design's square. Traces kept on the plane keep it as it is.
-    QSize plane = Draw2D->Bitmap().size();
+    // is the design's square.
     const QSize square(550, 550);
     const QSize wanted = Draw2D->isFullScreen() && extent.width() > extent.height()
         ? TDraw2D::BitmapFor(Draw2D->size()) : square;
-    if (wanted != plane && !Panel.KeepDrawn) {
+    if (wanted != Draw2D->Bitmap().size())
         Draw2D->SizePlane(wanted.width(), wanted.height());
-        plane = wanted;
-    }
-    FitFields(Panel, extent, plane);
+    // The strip covers the foot of the picture: the figure is fitted above it.
+    const double covered = Values->isVisible() ? double(Values->height()) / Draw2D->PictureRect().height() : 0;
+    FitFields(Panel, extent, wanted, covered);
     Tell(QString());
     Panel.SettingFromPlane();
     return true;
 }
 
-void FitFields(TControl_Panel &panel, const QRectF &extent, QSize plane)
+void FitFields(TControl_Panel &panel, const QRectF &extent, QSize plane, double coveredBelow)
 {
-    const TWorldWindow w = FitWindow(extent, plane);
+    // Fitted to the part of the plane left uncovered, then the window's foot lowered under
+    // the cover, one scale kept.
+    coveredBelow = std::clamp(coveredBelow, 0.0, 0.5);
+    const int open = std::max(1, int(std::lround(plane.height() * (1 - coveredBelow))));
+    TWorldWindow w = FitWindow(extent, QSize(plane.width(), open));
+    w.y1 -= (w.y2 - w.y1) * (plane.height() - open) / open;
     // Rounded outwards to three figures of the window's width; the margin takes up the
     // rounding of the lower y.
     const int decimals = std::max(0, 2 - int(std::floor(std::log10(w.x2 - w.x1))));

@@ -56,9 +56,9 @@ private:
 };
 
 // Writes the scale fields for a world window that shows `extent` whole on a plane of `plane`
-// pixels, rounded outwards as a teacher would type them, and the upper y as leaving a scale
-// field computes it.
-void FitFields(TControl_Panel &panel, const QRectF &extent, QSize plane);
+// pixels, above the part of its height coveredBelow covers at its foot, rounded outwards as a
+// teacher would type them, and the upper y as leaving a scale field computes it.
+void FitFields(TControl_Panel &panel, const QRectF &extent, QSize plane, double coveredBelow = 0);
 
 // Adds the strip and the fitting to the panel's plane: their menu items and keys. It lives as
 // long as the panel.

@@ -289,6 +289,40 @@ private slots:
                 QVERIFY((shown.pixel(p) & 0xffffff) == 0xffffff);
     }
 
+    // With the strip shown the figure is fitted above it: nothing the roll draws lies under it.
+    void fitKeepsClearOfTheStrip()
+    {
+        panel->EditDelka->setText(QStringLiteral("20"));
+        explore->StripAction->setChecked(true);
+        QVERIFY(explore->Fit());
+        RollByHand(panel, [](int) {});
+        QVERIFY(reports.isEmpty());
+        const QRect strip = explore->Strip()->geometry().translated(-Draw2D->PictureRect().topLeft());
+        QVERIFY(strip.height() > 20 && strip.bottom() == 549);
+        const QImage bitmap = Draw2D->Bitmap();
+        bool drawnAbove = false;
+        for (int y = 0; y < 550; ++y)
+            for (int x = 0; x < 550; ++x) {
+                const bool white = (bitmap.pixel(x, y) & 0xffffff) == 0xffffff;
+                QVERIFY2(white || y < strip.top() - 2, qPrintable(QStringLiteral("drawn at (%1, %2)").arg(x).arg(y)));
+                drawnAbove |= !white && y > strip.top() - 40;
+            }
+        QVERIFY(drawnAbove);   // and the figure comes down near it: the room is used
+    }
+
+    // Kept traces stay in the window they were drawn in: no fit moves it under them.
+    void noFitUnderKeptTraces()
+    {
+        aids->KeepTracesAction->setChecked(true);
+        Setting();
+        RollByHand(panel, [](int) {});
+        const QImage before = Draw2D->Bitmap().copy();
+        QVERIFY(!explore->Fit());
+        QVERIFY(explore->Note().contains(QLatin1String("Keep traces")));
+        QCOMPARE(panel->EditX1->text(), QStringLiteral("-20"));
+        QCOMPARE(Draw2D->Bitmap(), before);
+    }
+
     // Turns set L = π·R·n, and the roll then turns by n turns, to within its last step.
     void turnsSetL_data()
     {
