@@ -42,6 +42,8 @@ public:
     bool Fit();
     // The note shown last on the plane, for as long as it shows.
     QString Note() const;
+    // A short note over the plane (on the strip where it shows), gone after a few seconds.
+    void ShowNote(const QString &note) { Tell(note); }
 
 private:
     void Follow();

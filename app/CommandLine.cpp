@@ -92,7 +92,7 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     for (const TFieldOption &o : FieldOptions)
         parser.addOption(QCommandLineOption(o.names, QString::fromUtf8(o.description), QStringLiteral("number")));
     const QCommandLineOption speed(QStringLiteral("speed"),
-        QStringLiteral("The pace, 1 (slowest: a frame every 400 ms) to 10 (fastest: every 40 ms)."), QStringLiteral("1..10"));
+        QStringLiteral("The pace, 1 (slowest: a frame every 400 ms) to 10 (fastest: every 40 ms; the default)."), QStringLiteral("1..10"));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Render the plane's picture to a PNG file."), QStringLiteral("file"));
     const QCommandLineOption svg(QStringLiteral("svg"), QStringLiteral("Render the drawing to an SVG file."), QStringLiteral("file"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Render the pen's path to a CSV file."), QStringLiteral("file"));

@@ -10,6 +10,7 @@
 #include "Platform.h"
 #include "Progress.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <cstdio>
@@ -17,7 +18,12 @@
 TTeachingAids *AttachAdditions(TControl_Panel &panel)
 {
     TTeachingAids *aids = AttachTeachingAids(panel);
-    AttachExplore(panel);
+    TExplore *explore = AttachExplore(panel);
+    // Keeping traces changes nothing until the next "Setting": say so at once.
+    QObject::connect(aids->KeepTracesAction, &QAction::triggered, explore, [explore](bool on) {
+        explore->ShowNote(on ? QStringLiteral("Traces will be kept: each \"Setting\" now draws beside the figures before")
+                             : QStringLiteral("Traces will not be kept: the next \"Setting\" clears the plane"));
+    });
     AttachExports(panel, aids);
     return aids;
 }

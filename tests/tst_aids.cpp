@@ -1586,15 +1586,16 @@ private slots:
         QVERIFY(red > 200);
 
         const QByteArray svg = DrawingSvg(aids);
-        // The set-up before the lesson, then P = 0 and P = 0.5; P = 1 is the current scene.
-        QCOMPARE(aids->KeptScenes().size(), std::size_t(3));
+        // P = 0 (the set-up before the lesson rolled again, one scene with it) and P = 0.5;
+        // P = 1 is the current scene.
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(2));
         for (int i = 0; i < 3; ++i)
             QVERIFY2(svg.contains("stroke=\"" + KeptTraceColour(i).name().toLatin1() + "\""), qPrintable(KeptTraceColour(i).name()));
-        QCOMPARE(svg.count("<ellipse"), 4);
+        QCOMPARE(svg.count("<ellipse"), 3);
         // The kept scenes' frames carry their own pen arms: P·R from the first end.
         for (std::size_t i = 0; i < 2; ++i) {
-            const TRGB trace = aids->KeptScenes()[i + 1].trace;
-            QCOMPARE(aids->KeptScenes()[i + 1].penFactor, Ps[i]);
+            const TRGB trace = aids->KeptScenes()[i].trace;
+            QCOMPARE(aids->KeptScenes()[i].penFactor, Ps[i]);
             QCOMPARE(QColor(trace.R, trace.G, trace.B), KeptTraceColour(int(i)));
         }
 
@@ -1693,6 +1694,44 @@ private slots:
         }
         QCOMPARE(counts[0], 121);
         QCOMPARE(counts[1], 121);
+    }
+
+    // A scene rolled again with traces kept is not kept twice: its roll draws over its own
+    // trace in its own colour, the legend names it once, and the path's rows come once; the
+    // plane shows what one roll of it shows. A scene that differs is kept beside it.
+    void keptSceneIsNotKeptTwice()
+    {
+        aids->KeepTracesAction->setChecked(true);
+        Setting();
+        RollByHand(panel, [](int) {});
+        const QImage once = Draw2D->Bitmap().copy();
+        for (int again = 0; again < 2; ++again) {
+            Setting();
+            RollByHand(panel, [](int) {});
+        }
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(1));
+        QCOMPARE(aids->KeptSceneRepeated(), 0);
+        QCOMPARE(Draw2D->Bitmap(), once);
+        QCOMPARE(ViewNow(aids).legend.size(), 1);   // one entry, as for one scene kept
+        const QList<QList<QByteArray>> rows = CsvRows(PenPathCsv(aids));
+        QCOMPARE(rows.size(), 1 + 121);
+        QVERIFY(std::all_of(rows.cbegin() + 1, rows.cend(), [](const QList<QByteArray> &row) { return row[0] == "1"; }));
+
+        panel->EditP->setText(QStringLiteral("1"));
+        Setting();
+        RollByHand(panel, [](int) {});
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(1));
+        QCOMPARE(aids->KeptSceneRepeated(), -1);
+        QCOMPARE(ViewNow(aids).legend.size(), 2);
+        // And the first once more: the legend still names two scenes, the CSV has two.
+        panel->EditP->setText(QStringLiteral("0"));
+        Setting();
+        RollByHand(panel, [](int) {});
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(2));
+        QCOMPARE(aids->KeptSceneRepeated(), 0);
+        QCOMPARE(ViewNow(aids).legend.size(), 2);
+        QCOMPARE(CsvRows(PenPathCsv(aids)).size(), 1 + 2 * 121);
     }
 
     // Traces kept side by side at any size the plane is shown: the picture drawn along the
@@ -1871,9 +1910,11 @@ private slots:
                  0);
         // The legend's box, where the same scenes put it here, is left out of the traces'
         // pixels: its swatches are in their colours.
+        // (Rendered, so that the fields start from the first scene's values, as there.)
         const TCommandLine same = ParseCommandLine({QStringLiteral("involute"), QStringLiteral("--keep-traces"),
                                                     QStringLiteral("-P"), QStringLiteral("0"), QStringLiteral("-P"),
-                                                    QStringLiteral("0.5"), QStringLiteral("-P"), QStringLiteral("1")});
+                                                    QStringLiteral("0.5"), QStringLiteral("-P"), QStringLiteral("1"),
+                                                    QStringLiteral("--csv"), Path(QStringLiteral("same.csv"))});
         panel->EditR0->setText(QStringLiteral("3"));   // as the program starts
         QCOMPARE(FillPanel(*panel, *aids, same), QString());
         QCOMPARE(RenderHeadless(*panel, aids, same.job), 0);

@@ -313,7 +313,10 @@ private slots:
     // Kept traces stay in the window they were drawn in: no fit moves it under them.
     void noFitUnderKeptTraces()
     {
-        aids->KeepTracesAction->setChecked(true);
+        // K says at once what it will do, though nothing changes until "Setting".
+        Key(Qt::Key_K);
+        QVERIFY(aids->KeepTracesAction->isChecked());
+        QVERIFY2(explore->Note().startsWith(QLatin1String("Traces will be kept")), qPrintable(explore->Note()));
         Setting();
         RollByHand(panel, [](int) {});
         const QImage before = Draw2D->Bitmap().copy();
