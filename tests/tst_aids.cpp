@@ -1617,7 +1617,7 @@ private slots:
     void tracePalette()
     {
         QCOMPARE(KeptTraceColour(0), QColor(0, 100, 0));
-        QVERIFY(KeptTraceColours() >= 4);
+        QVERIFY(KeptTraceColours() >= 8);
         const QColor others[] = {QColor(255, 0, 0), QColor(0, 200, 0), AidStyle::Highlight()};
         for (int i = 0; i < KeptTraceColours(); ++i) {
             const QColor c = KeptTraceColour(i);
