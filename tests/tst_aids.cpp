@@ -1696,6 +1696,59 @@ private slots:
         QCOMPARE(counts[1], 121);
     }
 
+    // The legend says what differs between the scenes kept: what they share once, in its
+    // title, and the rest on each scene's line; drawn, the title is there too.
+    void legendSaysWhatDiffers_data()
+    {
+        QTest::addColumn<QList<QList<double>>>("scenes");   // R, L, P of each
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        const QString minus(QChar(0x2212));
+        QTest::newRow("pens") << QList<QList<double>>{{3, 9.42, 0}, {3, 9.42, 0.5}, {3, 9.42, -0.5}} << "R = 3, L = 9.42"
+                              << QStringList{"P = 0", "P = 0.5", "P = " + minus + "0.5"};
+        QTest::newRow("radii") << QList<QList<double>>{{1, 9.42, 0}, {2, 9.42, 0}} << "L = 9.42, P = 0"
+                               << QStringList{"R = 1", "R = 2"};
+        QTest::newRow("two differ") << QList<QList<double>>{{1, 5, 0}, {2, 6, 0}} << "P = 0"
+                                    << QStringList{"R = 1, L = 5", "R = 2, L = 6"};
+        QTest::newRow("nothing shared") << QList<QList<double>>{{1, 5, 0}, {2, 6, 1}} << ""
+                                        << QStringList{"R = 1, L = 5, P = 0", "R = 2, L = 6, P = 1"};
+        QTest::newRow("all shared") << QList<QList<double>>{{3, 9.42, 0}, {3, 9.42, 0}} << ""
+                                    << QStringList{"R = 3, L = 9.42, P = 0", "R = 3, L = 9.42, P = 0"};
+        QTest::newRow("one") << QList<QList<double>>{{3, 9.42, 1}} << "" << QStringList{"R = 3, L = 9.42, P = 1"};
+    }
+    void legendSaysWhatDiffers()
+    {
+        QFETCH(QList<QList<double>>, scenes);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        QList<TLegendEntry> entries;
+        for (const QList<double> &v : scenes)
+            entries << TLegendEntry{Qt::black, v[0], v[1], v[2]};
+        const TLegendWords words = LegendWords(entries);
+        QCOMPARE(words.title, title);
+        QCOMPARE(words.lines, lines);
+    }
+
+    void legendTitleIsDrawn()
+    {
+        aids->KeepTracesAction->setChecked(true);
+        for (const char *P : {"0", "0.5", "1"}) {
+            panel->EditP->setText(QString::fromLatin1(P));
+            Setting();
+            RollByHand(panel, [](int) {});
+        }
+        const TAidView view = ViewNow(aids);
+        const TLegend legend = LegendOf(view, ReadoutBox(view));
+        QCOMPARE(legend.title, QStringLiteral("R = 3, L = 9.42"));
+        QCOMPARE(legend.lines, (QStringList{"P = 0", "P = 0.5", "P = 1"}));
+        // The title's ink is in the box, above the first swatch: dark pixels of the text there.
+        const QImage shown = Shown(Draw2D);
+        const QRectF titleRow(legend.box.left(), legend.box.top(), legend.box.width(), legend.swatches[0].y() - legend.box.top() - 4);
+        const QRect onWindow = titleRow.translated(OnWindow(QPointF(0, 0))).toAlignedRect();
+        QVERIFY(PixelsNear(shown, onWindow, AidStyle::Ink()) >= 20);
+        QVERIFY(DrawingSvg(aids).contains("R = 3, L = 9.42"));
+    }
+
     // A scene rolled again with traces kept is not kept twice: its roll draws over its own
     // trace in its own colour, the legend names it once, and the path's rows come once; the
     // plane shows what one roll of it shows. A scene that differs is kept beside it.
