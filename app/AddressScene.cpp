@@ -56,8 +56,9 @@ TAddressScene SceneFromAddress(const QString &query)
         const QString item = value.isEmpty() ? name : name + QLatin1Char('=') + value;
         if (name.isEmpty())
             continue;
+        const QString named = name;   // a structured binding, which not every compiler lets a lambda take
         const auto excluded = std::find_if(std::cbegin(Exclusions), std::cend(Exclusions), [&](const TExclusion &e) {
-            return name == QLatin1String(e.name) && given(e.others);
+            return named == QLatin1String(e.name) && given(e.others);
         });
         if (excluded != std::cend(Exclusions)) {
             scene.notes << QStringLiteral("%1: %2").arg(item, QLatin1String(excluded->why));

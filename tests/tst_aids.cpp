@@ -1741,12 +1741,19 @@ private slots:
         const TLegend legend = LegendOf(view, ReadoutBox(view));
         QCOMPARE(legend.title, QStringLiteral("R = 3, L = 9.42"));
         QCOMPARE(legend.lines, (QStringList{"P = 0", "P = 0.5", "P = 1"}));
-        // The title's ink is in the box, above the first swatch: dark pixels of the text there.
+        QVERIFY(DrawingSvg(aids).contains("R = 3, L = 9.42"));
+        if (!StandInFonts().isEmpty())
+            QSKIP(qPrintable(StandInFonts()));
+        // The title's ink is in the box, above the first swatch: dark pixels of the text there,
+        // where the box is otherwise pale.
         const QImage shown = Shown(Draw2D);
         const QRectF titleRow(legend.box.left(), legend.box.top(), legend.box.width(), legend.swatches[0].y() - legend.box.top() - 4);
-        const QRect onWindow = titleRow.translated(OnWindow(QPointF(0, 0))).toAlignedRect();
-        QVERIFY(PixelsNear(shown, onWindow, AidStyle::Ink()) >= 20);
-        QVERIFY(DrawingSvg(aids).contains("R = 3, L = 9.42"));
+        const QRect onWindow = titleRow.translated(OnWindow(QPointF(0, 0))).toAlignedRect().adjusted(2, 2, -2, 0);
+        int dark = 0;
+        for (int y = onWindow.top(); y <= onWindow.bottom(); ++y)
+            for (int x = onWindow.left(); x <= onWindow.right(); ++x)
+                dark += std::max({qRed(shown.pixel(x, y)), qGreen(shown.pixel(x, y)), qBlue(shown.pixel(x, y))}) < 160;
+        QVERIFY2(dark >= 20, qPrintable(QString::number(dark)));
     }
 
     // A scene rolled again with traces kept is not kept twice: its roll draws over its own
