@@ -42,9 +42,16 @@ void Path(QXmlStreamWriter &xml, const QString &id, const QString &data, const Q
     xml.writeAttribute(QStringLiteral("stroke-width"), Num(width));
 }
 
-void Print(const QString &text)
+// A file that could not be written, told as the command line tells every other: the
+// program's name, then the report as a sentence.
+void Print(const QString &failure)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(ControlsMarked(text)));
+    QString text = failure;
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    std::fprintf(stderr, "involute: %s\n", qPrintable(ControlsMarked(text)));
 }
 
 // The lesson's frames for the GIF.
@@ -172,20 +179,24 @@ int RenderLesson(const TLesson &lesson, const TLessonFiles &files)
             return 1;
         }
     }
+    // A still of the string shows its mark most of the way across, the curves drawn.
+    TLesson still = lesson;
+    if (still.kind == TLesson::TKind::String)
+        still.turn = 0.7 * still.wheels.LastTurn();
     struct TOutput { QString path; QByteArray contents; };
     QList<TOutput> outputs;
     if (!files.png.isEmpty()) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (!LessonPicture(lesson, files.side).save(&buffer, "PNG")) {
+        if (!LessonPicture(still, files.side).save(&buffer, "PNG")) {
             Print(CannotWrite(files.png, QStringLiteral("the picture could not be encoded")));
             return 1;
         }
         outputs.append({files.png, png});
     }
     if (!files.svg.isEmpty())
-        outputs.append({files.svg, LessonSvg(lesson)});
+        outputs.append({files.svg, LessonSvg(still)});
     if (!files.csv.isEmpty())
         outputs.append({files.csv, FlankCsv(lesson)});
     int status = 0;

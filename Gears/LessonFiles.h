@@ -38,5 +38,6 @@ struct TLessonFiles
 
 // Writes the files, each whole or not at all; a failure is printed with the file's name and
 // why. Returns 0 when every file was written, 1 otherwise. The GIF runs the string's mark
-// from one wheel to the other, or gear 1 through one whole turn.
+// from one wheel to the other, or gear 1 through one whole turn; the picture and the drawing
+// show the gears at the lesson's turn, the string with its mark most of the way across.
 int RenderLesson(const TLesson &lesson, const TLessonFiles &files);
