@@ -54,11 +54,18 @@ void Print(const QString &failure)
     std::fprintf(stderr, "involute: %s\n", qPrintable(ControlsMarked(text)));
 }
 
-// The lesson's frames for the GIF.
+// The GIF's frames: the string's a degree of wheel 1 each, as the window shows them; the
+// gears' three degrees each, shown three times as long, so that a whole turn stays a file
+// of a size to send.
+double GifFrameTurn(const TLesson &lesson)
+{
+    return (lesson.kind == TLesson::TKind::String ? 1 : 3) * TLesson::FrameTurn;
+}
+
 int FrameCount(const TLesson &lesson)
 {
     const double last = lesson.kind == TLesson::TKind::String ? lesson.wheels.LastTurn() : 2 * std::numbers::pi;
-    return int(std::ceil(last / TLesson::FrameTurn));
+    return int(std::ceil(last / GifFrameTurn(lesson) - 1e-9));
 }
 
 } // namespace
@@ -214,8 +221,8 @@ int RenderLesson(const TLesson &lesson, const TLessonFiles &files)
         frame.turn = 0;
         const int frames = FrameCount(lesson);
         for (int i = 0; i < frames; ++i) {
-            gif.AddFrame(LessonPicture(frame, files.side), files.delay);
-            frame.turn += TLesson::FrameTurn;
+            gif.AddFrame(LessonPicture(frame, files.side), files.delay * int(std::lround(GifFrameTurn(lesson) / TLesson::FrameTurn)));
+            frame.turn = (i + 1) * GifFrameTurn(lesson);
         }
         const QString failed = gif.Finish() ? gifFile->Commit() : CannotWrite(files.gif, gif.Error());
         if (!failed.isEmpty()) {

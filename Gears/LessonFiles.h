@@ -33,11 +33,12 @@ struct TLessonFiles
 {
     QString png, svg, csv, gif;   // empty: not wanted
     int side = 550;
-    int delay = 40;               // the GIF's hundredths of a second a frame
+    int delay = 4;                // the GIF's hundredths of a second for a frame of the window
 };
 
 // Writes the files, each whole or not at all; a failure is printed with the file's name and
 // why. Returns 0 when every file was written, 1 otherwise. The GIF runs the string's mark
-// from one wheel to the other, or gear 1 through one whole turn; the picture and the drawing
+// from one wheel to the other, a degree of wheel 1 a frame, or gear 1 through one whole
+// turn, three degrees a frame; the picture and the drawing
 // show the gears at the lesson's turn, the string with its mark most of the way across.
 int RenderLesson(const TLesson &lesson, const TLessonFiles &files);

@@ -569,14 +569,15 @@ private slots:
         QCOMPARE(QImage(png).size(), QSize(200, 200));
         QImageReader reader(gif);
         QCOMPARE(reader.size(), QSize(200, 200));
-        // The string's mark crosses in as many frames as degrees wheel 1 turns; gear 1 turns once.
+        // The string's mark crosses in a frame a degree of wheel 1; gear 1 turns once, three
+        // degrees a frame.
         const TLesson shown = LessonFor(TLessonRequest{lesson == QLatin1String("--string") ? TLesson::TKind::String
                                                                                          : TLesson::TKind::Gears,
                                                        2, 8, 12, 40},
                                         3);
-        const double turn = lesson == QLatin1String("--string") ? shown.wheels.LastTurn() : 2 * Pi;
+        const double frames = lesson == QLatin1String("--string") ? shown.wheels.LastTurn() / Degree : 360 / 3;
         if (reader.supportsAnimation())
-            QCOMPARE(reader.imageCount(), int(std::ceil(turn / Degree - 1e-9)));
+            QCOMPARE(reader.imageCount(), int(std::ceil(frames - 1e-9)));
     }
 
     // What the command line refuses, with exit status 2 and why.
