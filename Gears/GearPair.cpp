@@ -10,6 +10,10 @@ constexpr double Pi = std::numbers::pi;
 
 QPointF Polar(double r, double angle) { return QPointF(r * std::cos(angle), r * std::sin(angle)); }
 
+// The line of action's direction, from base circle 1 towards base circle 2: it leaves base
+// circle 1 at −α, square to the radius there.
+QPointF ActionDirection(double alpha) { return Polar(1, Pi / 2 - alpha); }
+
 QPointF Turned(QPointF p, double angle)
 {
     const double c = std::cos(angle), s = std::sin(angle);
@@ -144,7 +148,7 @@ QPointF TGearPair::ActionEnd() const
 
 QPointF TGearPair::ContactStart() const
 {
-    const QPointF d = Polar(1, Pi / 2 - pressureAngle);
+    const QPointF d = ActionDirection(pressureAngle);
     double in = 0, out = 0;
     CircleCrossing(ActionStart(), d, Centre(2), TipRadius(2), &in, &out);
     return ActionStart() + in * d;
@@ -152,7 +156,7 @@ QPointF TGearPair::ContactStart() const
 
 QPointF TGearPair::ContactEnd() const
 {
-    const QPointF d = Polar(1, Pi / 2 - pressureAngle);
+    const QPointF d = ActionDirection(pressureAngle);
     double in = 0, out = 0;
     CircleCrossing(ActionStart(), d, Centre(1), TipRadius(1), &in, &out);
     return ActionStart() + out * d;
@@ -166,7 +170,7 @@ double TGearPair::ContactLength() const
 
 double TGearPair::Along(QPointF p) const
 {
-    const QPointF d = Polar(1, Pi / 2 - pressureAngle), q = p - ActionStart();
+    const QPointF d = ActionDirection(pressureAngle), q = p - ActionStart();
     return q.x() * d.x() + q.y() * d.y();
 }
 
@@ -182,7 +186,7 @@ std::vector<QPointF> TGearPair::ContactPoints(double turn1) const
     // turn1 + 2πk/z1 + the half tooth there and unwinds clockwise: it meets the line of
     // action, which leaves the base circle at −α, rb1 times the angle between from there.
     const double rb = BaseRadius(1);
-    const QPointF d = Polar(1, Pi / 2 - pressureAngle);
+    const QPointF d = ActionDirection(pressureAngle);
     // Only where both flanks are involutes: past either base circle's tangent point the teeth
     // would jam, which the readout tells.
     const QPointF d0 = ActionEnd() - ActionStart();

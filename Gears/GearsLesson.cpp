@@ -112,6 +112,5 @@ void TGearsLesson::Pace()
 void TGearsLesson::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const TWorldMapping m = Draw2D->ShownMapping();
-    DrawLesson(painter, QTransform(m.kx, 0, 0, -m.ky, m.qx, m.qy), rect(), Shown);
+    DrawLesson(painter, WorldTransform(Draw2D->ShownMapping()), rect(), Shown);
 }

@@ -1,7 +1,6 @@
 #include "LessonPicture.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>

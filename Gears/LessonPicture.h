@@ -5,6 +5,7 @@
 // the window, the PNG and the GIF.
 
 #include "Lesson.h"
+#include "WorldMapping.h"
 
 #include <QColor>
 #include <QRectF>
@@ -25,6 +26,9 @@ inline const QColor LessonFill2(225, 235, 255);
 // world maps world units onto the painter's device (y up); area is the picture there, cleared
 // to white first.
 void DrawLesson(QPainter &painter, const QTransform &world, const QRectF &area, const TLesson &lesson);
+
+// The plane's world mapping as a painter's transform: x across, y up.
+inline QTransform WorldTransform(const TWorldMapping &m) { return QTransform(m.kx, 0, 0, -m.ky, m.qx, m.qy); }
 
 // What the readout says at this frame, a line a row.
 QString LessonReadout(const TLesson &lesson);

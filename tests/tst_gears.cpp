@@ -19,6 +19,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -631,6 +632,7 @@ private slots:
     void lessonOnThePlane()
     {
         QVERIFY(OpenPanel());
+        const auto closing = qScopeGuard([this] { ClosePanel(); });
         Draw2D->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Draw2D));
         panel->EditR0->setText(QStringLiteral("4"));
@@ -667,7 +669,6 @@ private slots:
         QTest::keyClick(Draw2D, Qt::Key_W);
         QVERIFY(!lesson->isVisible());
         QCOMPARE(Mismatch(Shown(Draw2D), picture, Draw2D->Bitmap(), 0), QString());
-        ClosePanel();
     }
 };
 
