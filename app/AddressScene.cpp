@@ -7,10 +7,12 @@
 
 namespace {
 
-// The options an address may give: the panel's values, the pace and the teaching aids.
+// The options an address may give: the panel's values, the pace, the teaching aids and the
+// gears lesson.
 // Files are not written from a page, so the rendering options are not among them.
-const char *const ValueNames[] = {"x1", "x2", "y1", "R", "radius", "L", "half-length", "P", "pen", "speed", "turns"};
-const char *const FlagNames[] = {"axes", "explain", "keep-traces", "fit"};
+const char *const ValueNames[] = {"x1", "x2", "y1", "R", "radius", "L", "half-length", "P", "pen", "speed", "turns",
+                                  "r2", "distance", "gears", "module", "pressure-angle"};
+const char *const FlagNames[] = {"axes", "explain", "keep-traces", "fit", "string"};
 // Names that set what another name chooses: the first is left out where one of the others is
 // given, with why.
 struct TExclusion

@@ -15,6 +15,8 @@
 #include <QSlider>
 
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 namespace {
 
@@ -57,6 +59,75 @@ TCommandLine Bad(const QString &text)
     return line;
 }
 
+// The gears lesson's options: the string's or the gears', never both. Returns what is wrong,
+// or an empty string.
+QString ReadLesson(const QCommandLineParser &parser, TCommandLine *line)
+{
+    const QStringList stringNames{QStringLiteral("string"), QStringLiteral("r2"), QStringLiteral("distance")};
+    const QStringList gearNames{QStringLiteral("gears"), QStringLiteral("module"), QStringLiteral("pressure-angle")};
+    QString stringGiven, gearGiven;
+    for (const QString &name : stringNames)
+        if (stringGiven.isEmpty() && parser.isSet(name))
+            stringGiven = name;
+    for (const QString &name : gearNames)
+        if (gearGiven.isEmpty() && parser.isSet(name))
+            gearGiven = name;
+    if (stringGiven.isEmpty() && gearGiven.isEmpty())
+        return QString();
+    if (!stringGiven.isEmpty() && !gearGiven.isEmpty())
+        return QStringLiteral("--%1 and --%2: the string and the gears are two scenes; the gears set their own wheels")
+            .arg(stringGiven, gearGiven);
+    line->lesson = true;
+    TLessonRequest &request = line->lessonRequest;
+    request.kind = gearGiven.isEmpty() ? TLesson::TKind::String : TLesson::TKind::Gears;
+    const auto positive = [&parser](const QString &name, double *value) {
+        if (!parser.isSet(name))
+            return QString();
+        bool ok = false;
+        const double v = parser.value(name).toDouble(&ok);
+        if (!ok || !(v > 0) || !std::isfinite(v))
+            return QStringLiteral("--%1 '%2': not a number above 0").arg(name, parser.value(name));
+        *value = v;
+        return QString();
+    };
+    for (const auto &[name, value] : {std::pair{QStringLiteral("r2"), &request.r2},
+                                      std::pair{QStringLiteral("distance"), &request.distance},
+                                      std::pair{QStringLiteral("module"), &request.module}})
+        if (const QString wrong = positive(name, value); !wrong.isEmpty())
+            return wrong;
+    if (parser.isSet(QStringLiteral("pressure-angle"))) {
+        double degrees = 0;
+        if (const QString wrong = positive(QStringLiteral("pressure-angle"), &degrees); !wrong.isEmpty())
+            return wrong;
+        if (!(degrees < 45))
+            return QStringLiteral("--pressure-angle '%1': not below 45").arg(parser.value(QStringLiteral("pressure-angle")));
+        request.pressureAngle = degrees * std::numbers::pi / 180;
+    }
+    if (parser.isSet(QStringLiteral("gears"))) {
+        const QString text = parser.value(QStringLiteral("gears"));
+        const QStringList teeth = text.split(QLatin1Char(','));
+        bool ok1 = false, ok2 = false;
+        if (teeth.size() == 2) {
+            request.z1 = teeth[0].trimmed().toInt(&ok1);
+            request.z2 = teeth[1].trimmed().toInt(&ok2);
+        }
+        if (!ok1 || !ok2 || request.z1 < 3 || request.z2 < 3 || request.z1 > 1000 || request.z2 > 1000)
+            return QStringLiteral("--gears '%1': not two whole numbers of teeth from 3 to 1000, as 12,40").arg(text);
+    }
+    // Wheel 1 is the program's circle.
+    for (const auto &[field, text] : line->fields)
+        if (field == TField::R)
+            line->lessonRadius = ReadNumber(text);
+    const TLesson lesson = LessonFor(request, line->lessonRadius);
+    if (request.kind == TLesson::TKind::String && !lesson.wheels.Valid())
+        return QStringLiteral("--distance %1: the wheels overlap; it must be more than R + --r2 = %2")
+            .arg(request.distance).arg(lesson.wheels.r1 + lesson.wheels.r2);
+    if (request.kind == TLesson::TKind::Gears && !lesson.gears.Valid())
+        return QStringLiteral("--%1: these gears' teeth would come to a point, or their gaps close; take more teeth "
+                              "or a smaller pressure angle").arg(gearGiven);
+    return QString();
+}
+
 } // namespace
 
 TCommandLine ParseCommandLine(const QStringList &arguments)
@@ -85,7 +156,9 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         "  V         the values strip: R, L, P, the turns and the speed, large\n"
         "  Tab       the next value on the strip (Shift+Tab the one before)\n"
         "  Up, Down  the value up or down a step (with Shift a fine step)\n"
-        "  F         fit the world window to the figure"));
+        "  F         fit the world window to the figure\n"
+        "  W         the gears lesson: two wheels joined by a string, then two gears\n"
+        "  T         in the gears lesson, the string or the gears"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
@@ -118,7 +191,26 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption keepTraces(QStringLiteral("keep-traces"),
         QStringLiteral("Keep traces side by side (key K). Rendering, -R, -L and -P may then be given "
                        "several times: one trace for each value, in order, each in its own colour."));
-    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls, size, turns, fit, axes, explain, keepTraces})
+    const QCommandLineOption string(QStringLiteral("string"),
+        QStringLiteral("The gears lesson's first scene (key W): the circle R and a second wheel joined by a "
+                       "crossed string, a mark on the string drawing an involute on each wheel. Rendered, the "
+                       "mark's run from one wheel to the other."));
+    const QCommandLineOption r2(QStringLiteral("r2"),
+        QStringLiteral("The string's second wheel's radius (default 2)."), QStringLiteral("number"));
+    const QCommandLineOption distance(QStringLiteral("distance"),
+        QStringLiteral("The distance between the wheels' centres (default 8), more than R and --r2 together."),
+        QStringLiteral("number"));
+    const QCommandLineOption gears(QStringLiteral("gears"),
+        QStringLiteral("The gears lesson's second scene (key W, then T): two gears of z1 and z2 involute teeth "
+                       "in mesh. Rendered, gear 1's whole turn; the SVG holds each gear's outline as one path "
+                       "in world units (millimetres when --module is), the CSV one flank's points."),
+        QStringLiteral("z1,z2"));
+    const QCommandLineOption module(QStringLiteral("module"),
+        QStringLiteral("The gears' module (default: gear 1's base circle is the circle R)."), QStringLiteral("m"));
+    const QCommandLineOption pressureAngle(QStringLiteral("pressure-angle"),
+        QStringLiteral("The gears' pressure angle in degrees (default 20)."), QStringLiteral("degrees"));
+    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls, size, turns, fit, axes, explain, keepTraces,
+                                        string, r2, distance, gears, module, pressureAngle})
         parser.addOption(o);
     for (const char *name : QtValueOptions) {
         QCommandLineOption o(QLatin1String(name), QString(), QStringLiteral("value"));
@@ -260,6 +352,14 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                                       "output to a file or a pipe")
                            .arg(o->names().constFirst(), parser.value(*o), o->names().constFirst().toUpper()));
     const bool renders = !(line.job.png + line.job.svg + line.job.csv + line.job.gif).isEmpty();
+    if (const QString wrong = ReadLesson(parser, &line); !wrong.isEmpty())
+        return Bad(wrong);
+    if (line.lesson)
+        for (const char *other : {"rolls", "keep-traces", "turns", "fit"})
+            if (parser.isSet(QLatin1String(other)))
+                return Bad(QStringLiteral("--%1: not with the gears lesson").arg(QLatin1String(other)));
+    if (line.lesson && line.job.height > 0)
+        return Bad(QStringLiteral("--size: the gears lesson is drawn on a square"));
     if (parser.isSet(rolls) && !renders)
         return Bad(QStringLiteral("--rolls: only with --png, --svg, --csv or --gif"));
     if (parser.isSet(size) && (line.job.png + line.job.svg + line.job.gif).isEmpty())

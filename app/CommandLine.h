@@ -3,6 +3,7 @@
 // The program's command line: what it asks for, read without opening a window.
 
 #include "Headless.h"
+#include "Lesson.h"
 
 #include <QList>
 #include <QString>
@@ -22,6 +23,9 @@ struct TCommandLine
     double turns = 0;                    // the turns the roll makes, setting L; 0: L as given
     bool fit = false;                    // the world window fitted to the figure
     TRenderJob job;                      // for Render
+    bool lesson = false;                 // the wheels and gears lesson instead of the roll
+    TLessonRequest lessonRequest;        // what it shows
+    double lessonRadius = 3;             // wheel 1's radius, the circle's R
 };
 
 // Reads the arguments, the program's name first. Qt's own options (-platform, -style, ...)

@@ -463,6 +463,7 @@ private slots:
                                      QStringLiteral("--"), QStringLiteral("Values strip V"), QStringLiteral("Next value Tab"),
                                      QStringLiteral("Previous value Shift+Tab"), QStringLiteral("Value up (Shift: finer) Up"),
                                      QStringLiteral("Value down (Shift: finer) Down"), QStringLiteral("Fit the figure F"),
+                                     QStringLiteral("--"), QStringLiteral("Gears lesson W"), QStringLiteral("String or gears T"),
                                      QStringLiteral("--"), QStringLiteral("Full screen F11"),
                                      QStringLiteral("Thicker lines Ctrl++"), QStringLiteral("Thinner lines Ctrl+-"),
                                      QStringLiteral("Usual line widths Ctrl+0"), QStringLiteral("Show control panel F9")}));
