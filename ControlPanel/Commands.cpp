@@ -26,6 +26,15 @@ void TControl_Panel::CircleDraw()
         TControl_Panel *panel;
         ~TSettingEnds() { emit panel->SettingEnded(); }
     } settingEnds{this};
+    // Every field is read before anything is touched: a field that holds no number leaves
+    // the plane, the scene and the kept traces exactly as they were.
+    const double x1 = ReadField(EditX1);
+    const double x2 = ReadField(EditX2);
+    const double y1 = ReadField(EditY1);
+    const double y2 = UpperY();
+    const double radius = ReadField(EditR0);
+    const double length = ReadField(EditDelka);
+    const double pen = ReadField(EditP);
     // A roll under way cannot go back past the scene it began with.
     LetGoRollStart();
     Draw2D->SetPenMode(TPenMode::Copy);
@@ -41,14 +50,14 @@ void TControl_Panel::CircleDraw()
         ClearFigure();
         emit FigureCleared();
     }
-    Draw2D->WinX1 = ReadField(EditX1);
-    Draw2D->WinX2 = ReadField(EditX2);
-    Draw2D->WinY1 = ReadField(EditY1);
-    Draw2D->WinY2 = UpperY();
+    Draw2D->WinX1 = x1;
+    Draw2D->WinX2 = x2;
+    Draw2D->WinY1 = y1;
+    Draw2D->WinY2 = y2;
     Draw2D->SetWorldWindow(Draw2D->WinX1, Draw2D->WinX2, Draw2D->WinY1, Draw2D->WinY2);
-    Radius = ReadField(EditR0);
-    AbscLength = ReadField(EditDelka);
-    PenFactor = ReadField(EditP);
+    Radius = radius;
+    AbscLength = length;
+    PenFactor = pen;
     // From here on every figure is drawn with the not-xor pen, so drawing it again erases it.
     Draw2D->SetPenMode(TPenMode::NotXor);
     Draw2D->PenRGB = CircleColour;

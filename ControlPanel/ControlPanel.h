@@ -87,8 +87,8 @@ public:
     void SettingFromPlane();   // S on the plane
     void StartFromPlane();     // Enter on the plane
 
-    // The number in one of the fields. A text that is not a number is reported by the label
-    // the panel shows beside the field.
+    // The number in one of the fields. A text that is not a number, or none, is reported by
+    // the label the panel shows beside the field.
     double ReadField(const QLineEdit *field) const;
     // The upper y for the next "Setting": while its field still shows what SetY2 wrote, the
     // value SetY2 computed, not its two decimals; a text written there otherwise, as written.

@@ -137,7 +137,7 @@ TRolled RollWithoutTicks(TControl_Panel &panel, TTeachingAids *aids, const TRend
     if (holdAids)
         aids->Hold(true);
     if (job.size > 0)
-        Draw2D->SetPictureSide(job.size);
+        Draw2D->SetPictureSize(QSize(job.size, job.height > 0 ? job.height : job.size));
     Guarded([&] { panel.CircleDraw(); });
     if (fault.isEmpty()) {
         if (gifFile)

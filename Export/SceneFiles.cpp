@@ -105,12 +105,19 @@ QByteArray PenPathCsv(const TTeachingAids *aids)
     const auto prefix = [](int scene, double R, double L, double P) {
         return QByteArray::number(scene) + ',' + ShortestNumber(R) + ',' + ShortestNumber(L) + ',' + ShortestNumber(P) + ',';
     };
+    // A scene rolled again over one kept is that one: its rows once, as far as either went.
+    const int repeated = aids->KeptSceneRepeated();
+    const TKeptScene *again = repeated >= 0 ? &aids->KeptScenes()[std::size_t(repeated)] : nullptr;
     int scene = 0;
+    bool merged = false;
     for (const TKeptScene *kept : traced) {
         ++scene;
-        AppendPath(out, prefix(scene, kept->radius, kept->abscLength, kept->penFactor), kept->path);
+        const bool further = kept == again && PenPath().size() > kept->path.size();
+        merged |= kept == again;
+        AppendPath(out, prefix(scene, kept->radius, kept->abscLength, kept->penFactor), further ? PenPath() : kept->path);
     }
-    AppendPath(out, prefix(scene + 1, Radius, AbscLength, PenFactor), PenPath());
+    if (!merged)
+        AppendPath(out, prefix(scene + 1, Radius, AbscLength, PenFactor), PenPath());
     return out;
 }
 

@@ -99,6 +99,12 @@ public:
     int ShownPenWidth(int width) const;   // a pen width of the bitmap as the picture draws it
     // The picture's side whatever the window's size, for rendering files; 0 follows the window.
     void SetPictureSide(int side);
+    // The same for a picture of any shape; an empty size follows the window.
+    void SetPictureSize(QSize size);
+    // A bitmap for a picture of another shape than the square: a whole number of times
+    // smaller than the picture and about as high as the design's 550 pixels, so that the
+    // picture is the bitmap drawn at one whole scale, its lines widened as at that size.
+    static QSize BitmapFor(QSize picture);
     // Steps of one pixel added to every pen width of the picture ("Thicker lines", "Thinner
     // lines"); 0 gives the widths that follow the size ("Usual line widths").
     void SetWidthStep(int step);
@@ -216,7 +222,7 @@ private:
     bool Held = false;     // drawing is not shown until let go (HoldPicture)
     std::vector<QRect> Changes;   // since TakeChanges was last called
     TShownPicture Shown;   // what the plane holds, and the picture at the size shown
-    int PictureSide = 0;   // the picture's side asked for, or 0 to follow the window
+    QSize PictureSize;     // the picture's size asked for, or empty to follow the window
     TRGB Background{255, 255, 255};   // the colour the plane was cleared to last
 };
 

@@ -141,7 +141,7 @@ void TDraw2D::PlaceView()
     if (bitmap.isEmpty())
         return;
     // The largest picture of the bitmap's shape that fits: both axes keep one scale.
-    const QSize room = PictureSide > 0 ? QSize(PictureSide, PictureSide) : size();
+    const QSize room = PictureSize.isEmpty() ? size() : PictureSize;
     const QSize picture = bitmap.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const bool resized = Shown.ShowAt(picture);
     const QRect place(QPoint((width() - picture.width()) / 2, (height() - picture.height()) / 2), picture);
@@ -176,8 +176,22 @@ TWorldMapping TDraw2D::ShownMapping() const
 
 void TDraw2D::SetPictureSide(int side)
 {
-    PictureSide = std::max(side, 0);
+    SetPictureSize(side > 0 ? QSize(side, side) : QSize());
+}
+
+void TDraw2D::SetPictureSize(QSize size)
+{
+    PictureSize = size.isValid() && !size.isEmpty() ? size : QSize();
     PlaceView();
+}
+
+QSize TDraw2D::BitmapFor(QSize picture)
+{
+    const int w = std::max(picture.width(), 1), h = std::max(picture.height(), 1);
+    int k = std::max(1, int(std::lround(std::min(w, h) / 550.0)));
+    while (k > 1 && (w % k != 0 || h % k != 0))
+        --k;
+    return QSize(w / k, h / k);
 }
 
 void TDraw2D::SetWidthStep(int step)

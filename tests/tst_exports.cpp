@@ -462,6 +462,10 @@ private slots:
                                      QStringLiteral("First frame Home"), QStringLiteral("Last frame End"),
                                      QStringLiteral("--"), QStringLiteral("Axes and grid G"),
                                      QStringLiteral("Explain the rolling M"), QStringLiteral("Keep traces K"),
+                                     QStringLiteral("--"), QStringLiteral("Values strip V"), QStringLiteral("Next value Tab"),
+                                     QStringLiteral("Previous value Shift+Tab"), QStringLiteral("Value up (Shift: finer) Up"),
+                                     QStringLiteral("Value down (Shift: finer) Down"), QStringLiteral("Fit the figure F"),
+                                     QStringLiteral("--"), QStringLiteral("Gears lesson W"), QStringLiteral("String or gears T"),
                                      QStringLiteral("--"), QStringLiteral("Full screen F11"),
                                      QStringLiteral("Thicker lines Ctrl++"), QStringLiteral("Thinner lines Ctrl+-"),
                                      QStringLiteral("Usual line widths Ctrl+0"), QStringLiteral("Show control panel F9")}));

@@ -6,6 +6,7 @@
 // "Start" starts a second roll. The figure ends as an uninterrupted roll's.
 
 #include "ControlPanel.h"
+#include "Scene.h"
 
 #include "ShownSupport.h"
 #include "TestSupport.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -191,6 +194,48 @@ private slots:
         QCOMPARE(Draw2D->ShownPicture(), uninterruptedShown);
         QTRY_COMPARE(PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), uninterruptedShown), QString());
         QVERIFY(reports.isEmpty());
+    }
+
+    // Full screen, a figure wider than tall is fitted to the screen's shape: the window then
+    // shows, on the whole screen, the picture the command line renders at that size with the
+    // same fit, pixel for pixel; the 550 square plane comes back with the next fit outside
+    // full screen.
+    void wideFigureFitsTheScreen()
+    {
+        panel->EditDelka->setText(QStringLiteral("4"));
+        panel->EditP->setText(QStringLiteral("3"));
+        QVERIFY(Focus(Draw2D));
+        if (!Draw2D->isFullScreen()) {
+            QVERIFY(TypeKey("F11"));
+            QTRY_VERIFY(Draw2D->isFullScreen());
+        }
+        const QSize screen = Draw2D->screen()->geometry().size();
+        QTRY_COMPARE(Draw2D->size(), screen);
+        QVERIFY(TypeKey("f"));
+        QTRY_COMPARE(Draw2D->PictureRect(), QRect(QPoint(0, 0), screen));
+        QTRY_VERIFY(panel->RollsRunning == 0 && SceneReady());
+        RollByHand(panel, [](int) {});
+        QVERIFY(reports.isEmpty());
+        const double across = Draw2D->WinX2 - Draw2D->WinX1, down = Draw2D->WinY2 - Draw2D->WinY1;
+        QVERIFY(std::abs(across / down - double(screen.width()) / screen.height()) < 1e-9);
+
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("fit.png"));
+        const TRun run = Run({QStringLiteral("--fit"), QStringLiteral("-L"), QStringLiteral("4"), QStringLiteral("-P"),
+                              QStringLiteral("3"), QStringLiteral("--size"),
+                              QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()), QStringLiteral("--png"), png},
+                             dir.path());
+        QCOMPARE(run.status, 0);
+        const QImage rendered(png);
+        QCOMPARE(rendered.size(), screen);
+        QTRY_COMPARE(PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), rendered), QString());
+
+        QVERIFY(TypeKey("F11"));
+        QTRY_VERIFY(!Draw2D->isFullScreen());
+        QVERIFY(Focus(Draw2D));
+        QVERIFY(TypeKey("f"));
+        QTRY_COMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
+        QTRY_COMPARE(Draw2D->size(), QSize(550, 550));
     }
 };
 

@@ -36,6 +36,8 @@ bool KnownMessage(const QString &text)
                                    "Floating point overflow."};
     if (known.contains(text))
         return true;
+    if (text.startsWith(QStringLiteral("The field \"")) && text.endsWith(QStringLiteral(" is empty.")))
+        return true;
     return text.startsWith(QStringLiteral("In the field \"")) && text.contains(QStringLiteral(", '"))
            && text.endsWith(QStringLiteral("' is not a valid number (the decimal point is '.')."));
 }
