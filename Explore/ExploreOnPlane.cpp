@@ -155,14 +155,16 @@ void TExplore::Place()
         font.setPixelSize(std::max(12, picture.height() / 28));
         Told->setFont(font);
         Told->adjustSize();
-        Told->move(picture.left() + (picture.width() - Told->width()) / 2, picture.top() + picture.height() / 40);
+        // At the foot, where the strip would say it: the top is the pause's.
+        Told->move(picture.left() + (picture.width() - Told->width()) / 2,
+                   picture.bottom() - Told->height() - picture.height() / 40);
         Told->raise();
     }
 }
 
 void TExplore::Tell(const QString &note)
 {
-    // On the strip where it shows, else on its own over the picture's top.
+    // On the strip where it shows, else on its own over the picture's foot.
     if (Values->isVisible()) {
         Values->SetNote(note);
         Told->clear();
