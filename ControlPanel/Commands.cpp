@@ -26,6 +26,17 @@ void TControl_Panel::CircleDraw()
         TControl_Panel *panel;
         ~TSettingEnds() { emit panel->SettingEnded(); }
     } settingEnds{this};
+    // Every field is read before anything is touched: a field that holds no number leaves
+    // the plane, the scene and the kept traces exactly as they were.
+    const double x1 = ReadField(EditX1);
+    const double x2 = ReadField(EditX2);
+    const double y1 = ReadField(EditY1);
+    const double y2 = UpperY();
+    const double radius = ReadField(EditR0);
+    const double length = ReadField(EditDelka);
+    const double pen = ReadField(EditP);
+    // A roll under way cannot go back past the scene it began with.
+    LetGoRollStart();
     Draw2D->SetPenMode(TPenMode::Copy);
     // Keeping what is drawn, the plane is not cleared: what it holds stays, and the new scene
     // is drawn around it. Otherwise what the plane holds goes with it, so that a fault below
@@ -39,14 +50,14 @@ void TControl_Panel::CircleDraw()
         ClearFigure();
         emit FigureCleared();
     }
-    Draw2D->WinX1 = ReadField(EditX1);
-    Draw2D->WinX2 = ReadField(EditX2);
-    Draw2D->WinY1 = ReadField(EditY1);
-    Draw2D->WinY2 = UpperY();
+    Draw2D->WinX1 = x1;
+    Draw2D->WinX2 = x2;
+    Draw2D->WinY1 = y1;
+    Draw2D->WinY2 = y2;
     Draw2D->SetWorldWindow(Draw2D->WinX1, Draw2D->WinX2, Draw2D->WinY1, Draw2D->WinY2);
-    Radius = ReadField(EditR0);
-    AbscLength = ReadField(EditDelka);
-    PenFactor = ReadField(EditP);
+    Radius = radius;
+    AbscLength = length;
+    PenFactor = pen;
     // From here on every figure is drawn with the not-xor pen, so drawing it again erases it.
     Draw2D->SetPenMode(TPenMode::NotXor);
     Draw2D->PenRGB = CircleColour;
@@ -82,19 +93,21 @@ void TControl_Panel::Roll()
         StopRequested = false;
         ToldInBurst.clear();
     }
-    UpdateRollActions();
+    const int roll = RollsRunning;
 
     Draw2D->show();
     StartRoll();
+    KeepRollStart(roll);
+    UpdateRollActions();
     do {
-        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
-        StepScene(Draw2D->StepMatrix);
+        DrawRollFrame();
         WaitTick();
         // Only "Exit" and closing the plane hide it: the program is ending.
         if (!Draw2D->isVisible())
             return;
-        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
-        CommitStep();
+        TakeRollStep();
+        if (RollStart.roll == roll)
+            ++RollStart.frame;
     } while (RollGoesOn() && !StopRequested);
     DrawFrame(NextStart, NextEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
     RecordStandingFrame();
@@ -122,7 +135,9 @@ void TControl_Panel::StopRoll()
 void TControl_Panel::RollEnded()
 {
     // A pause or a stop ends with the last roll it held, so that the next one runs whole
-    // and at its pace.
+    // and at its pace. A roll nested in another leaves nothing the other can go back to.
+    if (RollStart.roll == RollsRunning)
+        LetGoRollStart();
     if (--RollsRunning < MostRollsAtOnce)
         ToldTooMany = false;
     if (RollsRunning == 0) {
@@ -138,6 +153,10 @@ void TControl_Panel::UpdateRollActions()
     PauseAction->setEnabled(RollsRunning > 0);
     PauseAction->setText(Paused ? QStringLiteral("Resume roll") : QStringLiteral("Pause roll"));
     StepAction->setEnabled(Paused);
+    const bool goesBack = Paused && CanGoBack();
+    StepBackAction->setEnabled(goesBack);
+    FirstFrameAction->setEnabled(goesBack);
+    LastFrameAction->setEnabled(goesBack);
     StopAction->setEnabled(RollsRunning > 0);
     StartAction->setEnabled(RollsRunning == 0);
     emit RollsChanged();

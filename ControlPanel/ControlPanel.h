@@ -43,6 +43,9 @@ public:
     // On the plane, for showing a roll to a class: its menu and keys.
     QAction *PauseAction = nullptr;       // "Pause roll" / "Resume roll", Space
     QAction *StepAction = nullptr;        // "Step", Right: one frame while paused
+    QAction *StepBackAction = nullptr;    // "Step back", Left: one frame back while paused
+    QAction *FirstFrameAction = nullptr;  // "First frame", Home: back to the roll's first
+    QAction *LastFrameAction = nullptr;   // "Last frame", End: the last before the roll ends
     QAction *ShowPanelAction = nullptr;   // "Show control panel", F9
     QAction *SettingAction = nullptr;     // "Setting", S: as a click on the panel's button
     QAction *StartAction = nullptr;       // "Start", Enter: only while no roll runs
@@ -52,6 +55,13 @@ public:
     int RollsRunning = 0;
     bool Paused = false;
     int StepsAsked = 0;
+    // Whether the paused roll can go to any of its frames, back as well as forth: it kept
+    // the plane and the scene as it found them, and nothing but its own frames has changed
+    // them since (no "Setting", no roll nested in it). A roll of more frames than this keeps
+    // nothing: each frame gone back to is reached by running the roll again from its start.
+    bool CanGoBack() const;
+    static constexpr qint64 MostFramesReplayed = 20000;
+
     // Rolls nest without end while "Start" is pressed in their waits, until the stack runs
     // out: beyond this many at once a "Start" is refused with RefusedRoll, told once. A
     // platform that cannot nest one wait in another allows a single roll.
@@ -70,12 +80,15 @@ public:
     void Timer1Timer();   // every tick: paces the roll and applies the speed slider
     void PauseResume();   // Space on the plane: pauses a running roll, or resumes it
     void StepOnce();      // Right on the plane: a paused roll takes one step
+    void StepBack();      // Left on the plane: a paused roll goes one frame back
+    void ToFirstFrame();  // Home on the plane: a paused roll goes back to its first frame
+    void ToLastFrame();   // End on the plane: a paused roll goes on to its last frame
     void ShowPanel();     // F9 on the plane: the panel again, where it was
     void SettingFromPlane();   // S on the plane
     void StartFromPlane();     // Enter on the plane
 
-    // The number in one of the fields. A text that is not a number is reported by the label
-    // the panel shows beside the field.
+    // The number in one of the fields. A text that is not a number, or none, is reported by
+    // the label the panel shows beside the field.
     double ReadField(const QLineEdit *field) const;
     // The upper y for the next "Setting": while its field still shows what SetY2 wrote, the
     // value SetY2 computed, not its two decimals; a text written there otherwise, as written.
@@ -111,6 +124,14 @@ private:
     void RollEnded();
     void RollReported();   // a roll whose fault is told once in each burst of nested rolls
     void UpdateRollActions();
+    // Keeps where the roll at this depth of nesting begins, if it can go back at all.
+    void KeepRollStart(int roll);
+    // No roll can go back to where it began: the plane or the scene have changed under it.
+    void LetGoRollStart();
+    // Takes the paused roll to one of its frames without waiting, and leaves it waiting there.
+    void GoToFrame(qint64 frame);
+    // The frame the paused roll would show once the steps asked for are taken.
+    qint64 FrameAsked() const;
     // Reports a fault, but only once no mouse button is held: a message box opened in the
     // middle of a click would take its release, and the click would be lost.
     void ReportAfterClick(const QString &message);
@@ -123,6 +144,15 @@ private:
     QString ToldInBurst;        // the fault told since a roll last started with none running
     QString HeldReport;     // a report waiting for the click under way to end
     int ReportedBefore = 0; // how many faults had been reported when it was held
+    // Where a roll can be taken back to, kept by the innermost roll as it starts.
+    struct TRollStart
+    {
+        TDraw2D::TKept plane;
+        TSceneKept scene;
+        int roll = 0;       // the depth of the roll that kept it; 0 once none can use it
+        qint64 frame = 0;   // the frame that roll shows
+        qint64 last = 0;    // the last frame it shows before it ends
+    } RollStart;
 };
 
 // The control panel, created at start-up.
@@ -135,6 +165,12 @@ extern bool TickFlag;
 // pen's trace straight into the bitmap. With the not-xor pen a second call with the same
 // segment erases segment and arm again while the trace stays.
 void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, double P);
+
+// A roll's frame before its wait: the segment drawn where it stands, the step from there
+// worked out. After the wait: the frame erased, the step taken. A roll run again to one of
+// its frames (a paused roll stepped back) runs these.
+void DrawRollFrame();
+void TakeRollStep();
 
 // Handles the application's events until the timer ticks, sleeping while there are none.
 // While the roll is paused ticks do not count and only a single step ends the wait.

@@ -19,6 +19,9 @@ QString TControl_Panel::FieldLabel(const QLineEdit *field) const
 
 double TControl_Panel::ReadField(const QLineEdit *field) const
 {
+    // An empty field would read as 0 and fault much later, on "Start", naming nothing.
+    if (field->text().trimmed().isEmpty())
+        throw TNumberError(QStringLiteral("The field %1 is empty").arg(FieldLabel(field)).toStdString());
     try {
         return ReadNumber(field->text());
     } catch (const TNumberError &e) {

@@ -1,4 +1,5 @@
 #include "ControlPanel.h"
+#include "PlaneColours.h"
 
 void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, double P)
 {
@@ -14,4 +15,16 @@ void DrawFrame(THomPoint A, THomPoint B, uchar Red, uchar Green, uchar Blue, dou
     PrevPen = CurPen;
     if (Control_Panel)
         emit Control_Panel->FrameDrawn();
+}
+
+void DrawRollFrame()
+{
+    DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
+    StepScene(Draw2D->StepMatrix);
+}
+
+void TakeRollStep()
+{
+    DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
+    CommitStep();
 }

@@ -30,6 +30,9 @@ void TControl_Panel::AddPlaneActions()
     PauseAction->setShortcutContext(Qt::ApplicationShortcut);
     PauseAction->setAutoRepeat(false);
     StepAction = add("Step", QKeySequence(Qt::Key_Right), &TControl_Panel::StepOnce, beforeFullScreen);
+    StepBackAction = add("Step back", QKeySequence(Qt::Key_Left), &TControl_Panel::StepBack, beforeFullScreen);
+    FirstFrameAction = add("First frame", QKeySequence(Qt::Key_Home), &TControl_Panel::ToFirstFrame, beforeFullScreen);
+    LastFrameAction = add("Last frame", QKeySequence(Qt::Key_End), &TControl_Panel::ToLastFrame, beforeFullScreen);
     Draw2D->AddMenuSeparator(beforeFullScreen);
     ShowPanelAction = add("Show control panel", QKeySequence(Qt::Key_F9), &TControl_Panel::ShowPanel, nullptr);
     UpdateRollActions();

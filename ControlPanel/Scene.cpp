@@ -292,3 +292,40 @@ bool RolledSinceSetUp() { return Moved; }
 
 bool SceneReady() { return Ready; }
 void SceneSetUpDone() { Ready = true; }
+TSceneKept KeepScene()
+{
+    return TSceneKept{Centre, LineStart, LineEnd, NextStart, NextEnd, PrevPen, CurPen,
+                      Radius, AbscLength, PenFactor, StepLen, Rolled, TurnAngle, TraceRGB,
+                      StartAngle, Turned, Steps, Moved, Ready, Circle, Path.size(), Standing.size(), LastFrame};
+}
+
+void PutBackScene(const TSceneKept &kept)
+{
+    Centre = kept.centre;
+    LineStart = kept.lineStart;
+    LineEnd = kept.lineEnd;
+    NextStart = kept.nextStart;
+    NextEnd = kept.nextEnd;
+    PrevPen = kept.prevPen;
+    CurPen = kept.curPen;
+    Radius = kept.radius;
+    AbscLength = kept.abscLength;
+    PenFactor = kept.penFactor;
+    StepLen = kept.stepLen;
+    Rolled = kept.rolled;
+    TurnAngle = kept.turnAngle;
+    TraceRGB = kept.traceRGB;
+    StartAngle = kept.startAngle;
+    Turned = kept.turned;
+    Steps = kept.steps;
+    Moved = kept.moved;
+    Ready = kept.ready;
+    Circle = kept.circle;
+    if (Path.size() > kept.pathLength)
+        Path.resize(kept.pathLength);
+    if (ExactPath.size() > kept.pathLength)
+        ExactPath.resize(kept.pathLength);
+    if (Standing.size() > kept.standingCount)
+        Standing.resize(kept.standingCount);
+    LastFrame = kept.lastFrame;
+}

@@ -122,3 +122,21 @@ struct TFigureRecord
     std::optional<TSegmentFrame> last;
 };
 TFigureRecord TakeFigure();
+
+// The scene as it stands, kept so that a roll can be run again from where it began: the
+// variables above, the state of a roll and of the set-up, and the figure record. A roll only
+// adds to the record's path and standing frames, so those are kept as their lengths.
+struct TSceneKept
+{
+    THomPoint centre, lineStart, lineEnd, nextStart, nextEnd, prevPen, curPen;
+    double radius = 0, abscLength = 0, penFactor = 0, stepLen = 0, rolled = 0, turnAngle = 0;
+    TRGB traceRGB;
+    double startAngle = 0, turned = 0, steps = 0;
+    bool moved = false, ready = false;
+    std::optional<TCircleDrawn> circle;
+    std::size_t pathLength = 0, standingCount = 0;
+    std::optional<TSegmentFrame> lastFrame;
+};
+TSceneKept KeepScene();
+// The scene as kept; the path and the standing frames are cut back to their kept lengths.
+void PutBackScene(const TSceneKept &kept);

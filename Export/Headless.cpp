@@ -136,11 +136,12 @@ TRolled RollWithoutTicks(TControl_Panel &panel, TTeachingAids *aids, const TRend
     if (holdAids)
         aids->Hold(true);
     if (job.size > 0) {
-        Draw2D->SetPictureSide(job.size);
+        const QSize asked(job.size, job.height > 0 ? job.height : job.size);
+        Draw2D->SetPictureSize(asked);
         // A picture drawn smaller than asked would be a file of another size.
-        if (Draw2D->PictureRect().width() != job.size)
-            fault = QStringLiteral("There is not enough memory for a picture of %1 %2 %1 pixels.")
-                        .arg(QString::number(job.size), QChar(0x00D7));
+        if (Draw2D->PictureRect().size() != asked)
+            fault = QStringLiteral("There is not enough memory for a picture of %1 %2 %3 pixels.")
+                        .arg(QString::number(asked.width()), QChar(0x00D7), QString::number(asked.height()));
     }
     if (fault.isEmpty())
         Guarded([&] { panel.CircleDraw(); });

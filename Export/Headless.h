@@ -20,6 +20,7 @@ struct TRenderJob
     int rolls = 1;                // 0 renders the set-up alone
     int size = 550;               // the picture's side, as the plane shows it at that size;
                                   // 0 leaves the picture as the plane shows it now
+    int height = 0;               // a picture of size × height; 0: a square
     // Told the number of frames rendered so far after each one, for a long job's progress,
     // and once more with finished set when the rendering is over, before anything is printed.
     std::function<void(qint64 frames, bool finished)> progress;

@@ -105,12 +105,20 @@ QByteArray PenPathCsv(const TTeachingAids *aids)
     const auto prefix = [](int scene, double R, double L, double P) {
         return QByteArray::number(scene) + ',' + ShortestNumber(R) + ',' + ShortestNumber(L) + ',' + ShortestNumber(P) + ',';
     };
+    // A scene rolled again over one kept is that one: its rows once, as far as either went.
+    const int repeated = aids->KeptSceneRepeated();
+    const TKeptScene *again = repeated >= 0 ? &aids->KeptScenes()[std::size_t(repeated)] : nullptr;
     int scene = 0;
+    bool merged = false;
     for (const TKeptScene *kept : traced) {
         ++scene;
-        AppendPath(out, prefix(scene, kept->radius, kept->abscLength, kept->penFactor), kept->exactPath);
+        const bool further = kept == again && ExactPenPath().size() > kept->exactPath.size();
+        merged |= kept == again;
+        AppendPath(out, prefix(scene, kept->radius, kept->abscLength, kept->penFactor),
+                   further ? ExactPenPath() : kept->exactPath);
     }
-    AppendPath(out, prefix(scene + 1, Radius, AbscLength, PenFactor), ExactPenPath());
+    if (!merged)
+        AppendPath(out, prefix(scene + 1, Radius, AbscLength, PenFactor), ExactPenPath());
     return out;
 }
 

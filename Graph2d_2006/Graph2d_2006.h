@@ -99,6 +99,12 @@ public:
     int ShownPenWidth(int width) const;   // a pen width of the bitmap as the picture draws it
     // The picture's side whatever the window's size, for rendering files; 0 follows the window.
     void SetPictureSide(int side);
+    // The same for a picture of any shape; an empty size follows the window.
+    void SetPictureSize(QSize size);
+    // A bitmap for a picture of another shape than the square: a whole number of times
+    // smaller than the picture and about as high as the design's 550 pixels, so that the
+    // picture is the bitmap drawn at one whole scale, its lines widened as at that size.
+    static QSize BitmapFor(QSize picture);
     // Steps of one pixel added to every pen width of the picture ("Thicker lines", "Thinner
     // lines"); 0 gives the widths that follow the size ("Usual line widths").
     void SetWidthStep(int step);
@@ -148,6 +154,26 @@ public:
     // goes around the trace, until the plane is next cleared.
     void SettlePicture();
 
+    // What the plane holds, kept to be put back later: the bitmap, the pixels that stay as
+    // they are, and the record the picture is drawn from. A plane not cleared, resized or
+    // settled since takes it back whole: whatever was drawn since (a roll's frames and trace)
+    // is gone, and the picture is shown afresh at the size it is shown. Kept again, it keeps
+    // its memory.
+    struct TKept
+    {
+        QImage bitmap;
+        QImage fixed;
+        TShownPicture::TKept record;
+    };
+    void KeepPlane(TKept &kept) const;
+    bool CanPutBack(const TKept &kept) const;
+    void PutBackPlane(const TKept &kept);
+    // While held, drawing goes into the bitmap and the record alone and nothing is marked for
+    // repainting; let go, the whole picture is shown afresh, drawn again from the record at a
+    // size other than the bitmap's. For many frames drawn at once, of which only the last is
+    // shown.
+    void HoldPicture(bool hold);
+
     // "Full screen" in the plane's menu, F11; whoever adds items puts them before it.
     QAction *FullScreenAction = nullptr;
     QAction *ThickerAction = nullptr;          // Ctrl++
@@ -191,6 +217,7 @@ private:
     QRect MarkArea(QRect area);
     void NoteChange(QRect area);
     void KeepFixed(QRect area);
+    void ShowAfresh();
 
     QPainter Canvas;   // open on the bitmap for the window's whole life
     QImage Fixed;      // pixels that stay as they are, opaque in their colour: written by
@@ -199,9 +226,10 @@ private:
     int Width = 1;
     bool KeepingChanges = false;
     bool InMenu = false;   // the context menu is open, and what is chosen comes from it
+    bool Held = false;     // drawing is not shown until let go (HoldPicture)
     std::vector<QRect> Changes;   // since TakeChanges was last called
     TShownPicture Shown;   // what the plane holds, and the picture at the size shown
-    int PictureSide = 0;   // the picture's side asked for, or 0 to follow the window
+    QSize PictureSize;     // the picture's size asked for, or empty to follow the window
     QSize LimitedFrom;     // the size the picture fell short of, until it is shown as wanted
     TRGB Background{255, 255, 255};   // the colour the plane was cleared to last
 };

@@ -54,6 +54,15 @@ void FillRows(QImage &image, uchar *&rowPtr, TRGB colour)
     }
 }
 
+void CopyRows(const QImage &from, QImage &image, uchar *&rowPtr)
+{
+    const qsizetype bytes = std::min(from.bytesPerLine(), image.bytesPerLine());
+    for (int y = 0; y < image.height(); ++y) {
+        rowPtr = image.scanLine(y);
+        std::copy_n(from.constScanLine(y), bytes, rowPtr);
+    }
+}
+
 void RasterLine(QImage &image, uchar *&rowPtr, TPixelPoint p1, TPixelPoint p2, TRGB c,
                 QImage *fixed)
 {

@@ -11,6 +11,10 @@ enum TPixelByte : int { PixB = 0, PixG = 1, PixR = 2 };
 // Fills every pixel with one colour, a row at a time through rowPtr.
 void FillRows(QImage &image, uchar *&rowPtr, TRGB colour);
 
+// Copies every row of from, of the image's size and format, into the image's own memory, a
+// row at a time through rowPtr.
+void CopyRows(const QImage &from, QImage &image, uchar *&rowPtr);
+
 // Writes a one-pixel line from p1 to p2, both ends included, straight into the rows; rowPtr
 // holds the row fetched last. A line with either end off the image is dropped whole.
 // With `fixed` (Format_ARGB32, the image's size) each written pixel is also recorded there,

@@ -36,6 +36,7 @@ bool TShownPicture::TFigure::operator==(const TFigure &o) const
 
 void TShownPicture::Reset(QSize bitmap)
 {
+    ++Era;
     Bitmap = bitmap;
     Background = TRGB{255, 255, 255};
     Figures.clear();
@@ -108,6 +109,10 @@ bool TShownPicture::CatchUp()
 {
     if (!Separate())
         return false;
+    if (Held) {
+        Stale = true;
+        return false;
+    }
     if (Stale) {
         // The record already holds the call being made: drawing it afresh includes it.
         Redraw();
@@ -153,6 +158,7 @@ void TShownPicture::Mark(const QRect &area)
 
 void TShownPicture::Clear(TRGB colour)
 {
+    ++Era;
     Background = colour;
     Figures.clear();
     Settled.clear();
@@ -166,6 +172,7 @@ void TShownPicture::Clear(TRGB colour)
 
 void TShownPicture::Settle()
 {
+    ++Era;
     // The trace's pieces are fixed already, whenever drawn: only the figures need settling.
     Settled.push_back(std::move(Figures));
     Figures.clear();
@@ -184,6 +191,28 @@ void TShownPicture::FixFigures(const std::vector<TFigure> &figures)
         for (int i = 0; i < n; ++i)
             FixAllBut(Image, Background, Fixed, areas[i]);
     }
+}
+
+void TShownPicture::Keep(TKept &kept) const
+{
+    // Assigned, not made anew: a record kept again keeps its room.
+    kept.figures = Figures;
+    kept.pieces = Pieces.size();
+    kept.era = Era;
+}
+
+bool TShownPicture::CanPutBack(const TKept &kept) const
+{
+    return kept.era == Era && kept.pieces <= Pieces.size();
+}
+
+void TShownPicture::PutBack(const TKept &kept)
+{
+    if (!CanPutBack(kept))
+        return;
+    Figures = kept.figures;
+    Pieces.resize(kept.pieces);
+    Stale = true;
 }
 
 std::size_t TShownPicture::FigureCount() const

@@ -89,6 +89,27 @@ private:
         TRGB colour;
     };
 
+public:
+    // The record as it stands, kept to be put back later. Between a clearing, a reset or a
+    // settling and the next, drawing only adds trace pieces and adds or takes off figures, so
+    // the figures are kept whole and the pieces as their count. Put back, whatever was drawn
+    // since is gone from the record, and a separate picture is drawn afresh.
+    struct TKept
+    {
+        std::vector<TFigure> figures;
+        std::size_t pieces = 0;
+        unsigned era = 0;
+    };
+    void Keep(TKept &kept) const;
+    // Whether the record has been neither cleared, reset nor settled since it was kept.
+    bool CanPutBack(const TKept &kept) const;
+    void PutBack(const TKept &kept);
+    // While held, drawing calls are recorded and not drawn: the picture is drawn afresh from
+    // the record when next asked for. Cheaper than drawing many calls one by one.
+    void Hold(bool held) { Held = held; }
+
+private:
+
     void Record(const TFigure &figure);
     // Brings a separate picture up to the record: a stale one is drawn afresh, the call being
     // made included. Returns whether the call is still to be drawn on it.
@@ -114,5 +135,7 @@ private:
     QImage Fixed;                   // its trace pixels, as the bitmap's
     uchar *RowPtr = nullptr;
     bool Stale = true;              // Image is not the record drawn at Shown
+    unsigned Era = 0;               // clearings, resets and settlings so far
     bool Redrawing = false;
+    bool Held = false;
 };

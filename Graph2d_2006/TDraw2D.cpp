@@ -142,7 +142,7 @@ void TDraw2D::PlaceView()
     if (bitmap.isEmpty())
         return;
     // The largest picture of the bitmap's shape that fits: both axes keep one scale.
-    const QSize room = PictureSide > 0 ? QSize(PictureSide, PictureSide) : size();
+    const QSize room = PictureSize.isEmpty() ? size() : PictureSize;
     const QSize wanted = bitmap.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const QSize picture = LargestShowable(wanted);
     // Said once as the picture first falls short, not at every size while the window is
@@ -209,8 +209,22 @@ TWorldMapping TDraw2D::ShownMapping() const
 
 void TDraw2D::SetPictureSide(int side)
 {
-    PictureSide = std::max(side, 0);
+    SetPictureSize(side > 0 ? QSize(side, side) : QSize());
+}
+
+void TDraw2D::SetPictureSize(QSize size)
+{
+    PictureSize = size.isValid() && !size.isEmpty() ? size : QSize();
     PlaceView();
+}
+
+QSize TDraw2D::BitmapFor(QSize picture)
+{
+    const int w = std::max(picture.width(), 1), h = std::max(picture.height(), 1);
+    int k = std::max(1, int(std::lround(std::min(w, h) / 550.0)));
+    while (k > 1 && (w % k != 0 || h % k != 0))
+        --k;
+    return QSize(w / k, h / k);
 }
 
 void TDraw2D::SetWidthStep(int step)
@@ -407,7 +421,7 @@ void TDraw2D::MarkLine(QPoint a, QPoint b, int margin)
 QRect TDraw2D::MarkArea(QRect area)
 {
     area &= Image1->Picture.rect();
-    if (!area.isEmpty() && !Shown.Separate()) {
+    if (!area.isEmpty() && !Shown.Separate() && !Held) {
         Image1->MarkChanged(area);
         NoteChange(area);
     }
@@ -500,4 +514,59 @@ void TDraw2D::SettlePicture()
 {
     FixAllBut(Image1->Picture, Background, Fixed);
     Shown.Settle();
+}
+
+namespace {
+
+// A copy of image kept in copy, in the memory copy has when it is already of that shape.
+void KeepImage(const QImage &image, QImage &copy)
+{
+    if (copy.size() != image.size() || copy.format() != image.format())
+        copy = QImage(image.size(), image.format());
+    uchar *row = nullptr;
+    CopyRows(image, copy, row);
+}
+
+} // namespace
+
+void TDraw2D::KeepPlane(TKept &kept) const
+{
+    KeepImage(Image1->Picture, kept.bitmap);
+    KeepImage(Fixed, kept.fixed);
+    Shown.Keep(kept.record);
+}
+
+bool TDraw2D::CanPutBack(const TKept &kept) const
+{
+    const QImage &bitmap = Image1->Picture;
+    return !bitmap.isNull() && kept.bitmap.size() == bitmap.size() && kept.bitmap.format() == bitmap.format()
+        && kept.fixed.size() == Fixed.size() && kept.fixed.format() == Fixed.format() && Shown.CanPutBack(kept.record);
+}
+
+void TDraw2D::PutBackPlane(const TKept &kept)
+{
+    if (!CanPutBack(kept))
+        return;
+    // Into the bitmap's own memory, which the canvas stays open on.
+    CopyRows(kept.bitmap, Image1->Picture, RowPtr);
+    uchar *fixedRow = nullptr;
+    CopyRows(kept.fixed, Fixed, fixedRow);
+    Shown.PutBack(kept.record);
+    ShowAfresh();
+}
+
+void TDraw2D::HoldPicture(bool hold)
+{
+    Held = hold;
+    Shown.Hold(hold);
+    ShowAfresh();
+}
+
+void TDraw2D::ShowAfresh()
+{
+    if (Held)
+        return;
+    Image1->SetView(Shown.Separate() ? &Shown.Picture() : nullptr);
+    Image1->update();
+    NoteChange(QRect(QPoint(0, 0), ShownPicture().size()));
 }

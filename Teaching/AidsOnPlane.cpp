@@ -169,7 +169,10 @@ void TTeachingAids::FollowKept()
     // With a trace kept, the scene now drawing is named too, in the colour it draws in. Its
     // trace is yet to come: the legend keeps off where its first roll will draw it, the
     // involute's pen at each angle up to 2L/R, so that it stays put as the roll goes on.
-    if (!Legend.isEmpty() && Centre.w == 1) {
+    // A scene rolled again over a trace kept is named by that trace's entry.
+    const int repeated = Kept.Repeated();
+    const bool named = repeated >= 0 && Kept.Scenes()[std::size_t(repeated)].path.size() > 1;
+    if (!Legend.isEmpty() && Centre.w == 1 && !named) {
         Legend << TLegendEntry{QColor(TraceRGB.R, TraceRGB.G, TraceRGB.B), Radius, AbscLength, PenFactor};
         TKeptScene now{Radius, PenFactor, AbscLength, TraceRGB, Draw2D->Mapping(), TCircleDrawn{Centre, Radius, TRGB{}}, {}, {}, {}};
         const double R = Radius, d = PenFactor * Radius, last = (2 * AbscLength + 0.16) / Radius;

@@ -37,6 +37,8 @@ public:
     bool ExplanationShown() const { return Explain; }
     bool KeepingTraces() const;
     const std::vector<TKeptScene> &KeptScenes() const { return Kept.Scenes(); }
+    // The kept scene that the scene on the plane repeats, rolling over it, or -1.
+    int KeptSceneRepeated() const { return Kept.Repeated(); }
 
     // The aids as they would be drawn over the plane's picture shown at `shown` on some
     // device: the plane's world mapping, the scene as it stands, and which aids are on.

@@ -127,7 +127,7 @@ QString RoundedNumber(double v, int decimals)
 
 namespace {
 
-// Past a full turn, the angle as whole turns and the degrees left over ("1 turn + 12.0°"),
+// From a full turn on, the angle as whole turns and the degrees left over ("1 turn + 12.0°"),
 // split after rounding to the tenth of a degree shown, so the two never disagree; below, empty.
 struct TTurns
 {
@@ -138,7 +138,7 @@ struct TTurns
 TTurns WholeTurns(double turn)
 {
     const double tenths = std::nearbyint(std::abs(turn) * 1800 / Pi);
-    if (!(tenths > 3600) || tenths > 1e15)
+    if (!(tenths >= 3600) || tenths > 1e15)
         return {};
     const qint64 t = qint64(tenths);
     return {t / 3600, RoundedNumber(double(t % 3600) / 10, 1)};

@@ -1,6 +1,7 @@
 #include "KeptScenes.h"
 #include "TracePalette.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -20,12 +21,42 @@ bool SameFrame(const TSegmentFrame &f, const TSegmentFrame &g)
 
 void TKeptScenes::SetUp(const TWorldMapping &mapping)
 {
+    const auto same = [&](const TKeptScene &k) {
+        return k.radius == Radius && k.penFactor == PenFactor && k.abscLength == AbscLength && k.mapping.kx == mapping.kx
+            && k.mapping.ky == mapping.ky && k.mapping.qx == mapping.qx && k.mapping.qy == mapping.qy;
+    };
+    const auto found = std::find_if(Kept.cbegin(), Kept.cend(), same);
+    Repeats = found == Kept.cend() ? -1 : int(found - Kept.cbegin());
+    // A scene kept already is rolled again over itself, in its own colour.
+    if (Repeats >= 0)
+        TraceRGB = found->trace;
     Current = TKeptScene{Radius, PenFactor, AbscLength, TraceRGB, mapping, {}, {}, {}, {}};
 }
 
 void TKeptScenes::Keep()
 {
     TFigureRecord record = TakeFigure();
+    if (Repeats >= 0) {
+        // One scene with the one kept: its trace as far as either went, its frames with both.
+        TKeptScene &kept = Kept[std::size_t(Repeats)];
+        // Its colour is taken now, if its first trace is this one.
+        if (record.path.size() > 1 && kept.path.size() <= 1)
+            ++TraceIndex;
+        if (record.path.size() > kept.path.size()) {
+            kept.path = std::move(record.path);
+            kept.exactPath = std::move(record.exactPath);
+        }
+        for (const TSegmentFrame &f : record.standing)
+            if (std::none_of(kept.standing.cbegin(), kept.standing.cend(), [&](const TSegmentFrame &g) { return SameFrame(f, g); }))
+                kept.standing.push_back(f);
+        if (record.last && std::none_of(kept.standing.cbegin(), kept.standing.cend(),
+                                        [&](const TSegmentFrame &g) { return SameFrame(*record.last, g); }))
+            kept.standing.push_back(*record.last);
+        Repeats = -1;
+        TraceRGB = TraceColourAt(TraceIndex);
+        Current = TKeptScene();
+        return;
+    }
     if (record.path.size() > 1)
         ++TraceIndex;
     if (record.circle || !record.standing.empty() || record.last) {
@@ -46,6 +77,7 @@ void TKeptScenes::Keep()
 void TKeptScenes::Clear()
 {
     Kept.clear();
+    Repeats = -1;
     TraceIndex = 0;
     TraceRGB = TraceColourAt(TraceIndex);
 }

@@ -33,9 +33,14 @@ public:
     void Clear();
 
     const std::vector<TKeptScene> &Scenes() const { return Kept; }
+    // The kept scene that the scene set up last repeats (the same R, L, P and world window),
+    // or -1. Its trace takes that scene's colour and draws over it, and keeping it adds
+    // nothing new: the two are one.
+    int Repeated() const { return Repeats; }
 
 private:
     std::vector<TKeptScene> Kept;
+    int Repeats = -1;
     int TraceIndex = 0;     // this scene's trace colour in the kept traces' palette
     TKeptScene Current;     // this scene's own values at its set-up
 };

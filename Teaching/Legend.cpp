@@ -32,6 +32,38 @@ QString LegendText(const TLegendEntry &entry)
     return QStringLiteral("R = %1, L = %2, P = %3").arg(Value(entry.radius), Value(entry.halfLength), Value(entry.penFactor));
 }
 
+TLegendWords LegendWords(const QList<TLegendEntry> &entries)
+{
+    TLegendWords words;
+    const auto shared = [&entries](auto value) {
+        return std::all_of(entries.cbegin(), entries.cend(),
+                           [&](const TLegendEntry &e) { return value(e) == value(entries.constFirst()); });
+    };
+    const bool r = shared([](const TLegendEntry &e) { return e.radius; });
+    const bool l = shared([](const TLegendEntry &e) { return e.halfLength; });
+    const bool p = shared([](const TLegendEntry &e) { return e.penFactor; });
+    const bool split = entries.size() > 1 && (r || l || p) && !(r && l && p);
+    QStringList title;
+    if (split && r)
+        title << QStringLiteral("R = ") + Value(entries.constFirst().radius);
+    if (split && l)
+        title << QStringLiteral("L = ") + Value(entries.constFirst().halfLength);
+    if (split && p)
+        title << QStringLiteral("P = ") + Value(entries.constFirst().penFactor);
+    words.title = title.join(QStringLiteral(", "));
+    for (const TLegendEntry &e : entries) {
+        QStringList says;
+        if (!split || !r)
+            says << QStringLiteral("R = ") + Value(e.radius);
+        if (!split || !l)
+            says << QStringLiteral("L = ") + Value(e.halfLength);
+        if (!split || !p)
+            says << QStringLiteral("P = ") + Value(e.penFactor);
+        words.lines << says.join(QStringLiteral(", "));
+    }
+    return words;
+}
+
 TLegend LegendOf(const TAidView &view, const QRectF &keepClear)
 {
     TLegend legend;
@@ -42,19 +74,25 @@ TLegend LegendOf(const TAidView &view, const QRectF &keepClear)
     const double pad = 6 * s, swatch = 22 * s, gap = 6 * s;
     const double m = AidStyle::Margin * s;
     const QRectF &shown = view.shown;
+    const TLegendWords words = LegendWords(view.legend);
+    legend.title = words.title;
+    legend.lines = words.lines;
+    const int first = legend.title.isEmpty() ? 0 : 1;
     // Hundreds of traces kept would run off the picture: the last line that fits then says
     // how many are left out.
-    const qsizetype fit = std::max(1.0, std::floor((shown.height() - 2 * m - 2 * pad) / metrics.lineSpacing()));
+    const qsizetype fit = std::max(1.0, std::floor((shown.height() - 2 * m - 2 * pad) / metrics.lineSpacing()) - first);
     qsizetype entries = view.legend.size();
     if (entries > fit) {
-        entries = fit - 1;
+        entries = std::max<qsizetype>(fit - 1, 0);
         legend.more = QStringLiteral("+ %1 more").arg(view.legend.size() - entries);
     }
     double width = legend.more.isEmpty() ? 0 : metrics.horizontalAdvance(legend.more);
+    if (!legend.title.isEmpty())
+        width = std::max(width, metrics.horizontalAdvance(legend.title) - swatch - gap);
     for (qsizetype i = 0; i < entries; ++i)
-        width = std::max(width, metrics.horizontalAdvance(LegendText(view.legend[i])));
+        width = std::max(width, metrics.horizontalAdvance(legend.lines[i]));
     const qsizetype lines = entries + (legend.more.isEmpty() ? 0 : 1);
-    const QSizeF size(2 * pad + swatch + gap + width, 2 * pad + lines * metrics.lineSpacing());
+    const QSizeF size(2 * pad + swatch + gap + width, 2 * pad + (lines + first) * metrics.lineSpacing());
 
     const QPointF corners[] = {QPointF(shown.right() - m - size.width(), shown.bottom() - m - size.height()),
                                QPointF(shown.left() + m, shown.bottom() - m - size.height()),
@@ -79,8 +117,9 @@ TLegend LegendOf(const TAidView &view, const QRectF &keepClear)
     }
     if (legend.box.isEmpty())
         legend.box = QRectF(corners[0], size);
+    legend.titleAt = QPointF(legend.box.left() + pad, legend.box.top() + pad + metrics.ascent());
     for (qsizetype i = 0; i < lines; ++i) {
-        const double baseline = legend.box.top() + pad + i * metrics.lineSpacing() + metrics.ascent();
+        const double baseline = legend.box.top() + pad + (i + first) * metrics.lineSpacing() + metrics.ascent();
         const QPointF text(legend.box.left() + pad + swatch + gap, baseline);
         if (i == entries) {
             legend.moreAt = text;
@@ -101,11 +140,13 @@ void DrawLegend(TAidCanvas &canvas, const TAidView &view, const TLegend &legend)
         return;
     canvas.Box(legend.box, AidStyle::BoxCorner * s, AidStyle::Backing(), AidStyle::Frame(), AidStyle::FrameWidth * s);
     const QFont font = LegendFont(view);
-    for (qsizetype i = 0; i < view.legend.size() && i < legend.texts.size(); ++i) {
+    if (!legend.title.isEmpty())
+        canvas.Text(legend.titleAt, legend.title, AidStyle::Ink(), font);
+    for (qsizetype i = 0; i < view.legend.size() && i < legend.texts.size() && i < legend.lines.size(); ++i) {
         const TLegendEntry &entry = view.legend[i];
         const QPointF at = legend.swatches[i];
         canvas.Line(at, at + QPointF(22 * s, 0), entry.colour, AidStyle::HighlightWidth * s);
-        canvas.Text(legend.texts[i], LegendText(entry), AidStyle::Ink(), font);
+        canvas.Text(legend.texts[i], legend.lines[i], AidStyle::Ink(), font);
     }
     if (!legend.more.isEmpty())
         canvas.Text(legend.moreAt, legend.more, AidStyle::Ink(), font);

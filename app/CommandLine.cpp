@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 #include "AidsOnPlane.h"
 #include "ControlPanel.h"
+#include "ExploreOnPlane.h"
+#include "FigureExtent.h"
 #include "Headless.h"
 #include "Platform.h"
 #include "Progress.h"
@@ -14,6 +16,8 @@
 #include <QSlider>
 
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 namespace {
 
@@ -56,6 +60,75 @@ TCommandLine Bad(const QString &text)
     return line;
 }
 
+// The gears lesson's options: the string's or the gears', never both. Returns what is wrong,
+// or an empty string.
+QString ReadLesson(const QCommandLineParser &parser, TCommandLine *line)
+{
+    const QStringList stringNames{QStringLiteral("string"), QStringLiteral("r2"), QStringLiteral("distance")};
+    const QStringList gearNames{QStringLiteral("gears"), QStringLiteral("module"), QStringLiteral("pressure-angle")};
+    QString stringGiven, gearGiven;
+    for (const QString &name : stringNames)
+        if (stringGiven.isEmpty() && parser.isSet(name))
+            stringGiven = name;
+    for (const QString &name : gearNames)
+        if (gearGiven.isEmpty() && parser.isSet(name))
+            gearGiven = name;
+    if (stringGiven.isEmpty() && gearGiven.isEmpty())
+        return QString();
+    if (!stringGiven.isEmpty() && !gearGiven.isEmpty())
+        return QStringLiteral("--%1 and --%2: the string and the gears are two scenes; the gears set their own wheels")
+            .arg(stringGiven, gearGiven);
+    line->lesson = true;
+    TLessonRequest &request = line->lessonRequest;
+    request.kind = gearGiven.isEmpty() ? TLesson::TKind::String : TLesson::TKind::Gears;
+    const auto positive = [&parser](const QString &name, double *value) {
+        if (!parser.isSet(name))
+            return QString();
+        bool ok = false;
+        const double v = parser.value(name).toDouble(&ok);
+        if (!ok || !(v > 0) || !std::isfinite(v))
+            return QStringLiteral("--%1 '%2': not a number above 0").arg(name, parser.value(name));
+        *value = v;
+        return QString();
+    };
+    for (const auto &[name, value] : {std::pair{QStringLiteral("r2"), &request.r2},
+                                      std::pair{QStringLiteral("distance"), &request.distance},
+                                      std::pair{QStringLiteral("module"), &request.module}})
+        if (const QString wrong = positive(name, value); !wrong.isEmpty())
+            return wrong;
+    if (parser.isSet(QStringLiteral("pressure-angle"))) {
+        double degrees = 0;
+        if (const QString wrong = positive(QStringLiteral("pressure-angle"), &degrees); !wrong.isEmpty())
+            return wrong;
+        if (!(degrees < 45))
+            return QStringLiteral("--pressure-angle '%1': not below 45").arg(parser.value(QStringLiteral("pressure-angle")));
+        request.pressureAngle = degrees * std::numbers::pi / 180;
+    }
+    if (parser.isSet(QStringLiteral("gears"))) {
+        const QString text = parser.value(QStringLiteral("gears"));
+        const QStringList teeth = text.split(QLatin1Char(','));
+        bool ok1 = false, ok2 = false;
+        if (teeth.size() == 2) {
+            request.z1 = teeth[0].trimmed().toInt(&ok1);
+            request.z2 = teeth[1].trimmed().toInt(&ok2);
+        }
+        if (!ok1 || !ok2 || request.z1 < 3 || request.z2 < 3 || request.z1 > 1000 || request.z2 > 1000)
+            return QStringLiteral("--gears '%1': not two whole numbers of teeth from 3 to 1000, as 12,40").arg(text);
+    }
+    // Wheel 1 is the program's circle.
+    for (const auto &[field, text] : line->fields)
+        if (field == TField::R)
+            line->lessonRadius = ReadNumber(text);
+    const TLesson lesson = LessonFor(request, line->lessonRadius);
+    if (request.kind == TLesson::TKind::String && !lesson.wheels.Valid())
+        return QStringLiteral("--distance %1: the wheels overlap; it must be more than R + --r2 = %2")
+            .arg(request.distance).arg(lesson.wheels.r1 + lesson.wheels.r2);
+    if (request.kind == TLesson::TKind::Gears && !lesson.gears.Valid())
+        return QStringLiteral("--%1: these gears' teeth would come to a point, or their gaps close; take more teeth "
+                              "or a smaller pressure angle").arg(gearGiven);
+    return QString();
+}
+
 } // namespace
 
 TCommandLine ParseCommandLine(const QStringList &arguments)
@@ -78,17 +151,26 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         "  Enter     \"Start\", while no roll runs\n"
         "  Space     pause and resume a roll, in either window\n"
         "  Right     one step of a paused roll\n"
+        "  Left      one step back of a paused roll, to exactly what that frame showed\n"
+        "  Home      a paused roll's first frame\n"
+        "  End       a paused roll's last frame before it ends, still paused\n"
         "  Esc       stop the roll, in either window\n"
         "  F11       full screen\n"
         "  F9        the control panel again\n"
-        "  G, M, K   axes and grid, the rolling explained, keep traces"));
+        "  G, M, K   axes and grid, the rolling explained, keep traces\n"
+        "  V         the values strip: R, L, P, the turns and the speed, large\n"
+        "  Tab       the next value on the strip (Shift+Tab the one before)\n"
+        "  Up, Down  the value up or down a step (with Shift a fine step)\n"
+        "  F         fit the world window to the figure\n"
+        "  W         the gears lesson: two wheels joined by a string, then two gears\n"
+        "  T         in the gears lesson, the string or the gears"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
     for (const TFieldOption &o : FieldOptions)
         parser.addOption(QCommandLineOption(o.names, QString::fromUtf8(o.description), QStringLiteral("number")));
     const QCommandLineOption speed(QStringLiteral("speed"),
-        QStringLiteral("The pace, 1 (slowest: a frame every 400 ms) to 10 (fastest: every 40 ms)."), QStringLiteral("1..10"));
+        QStringLiteral("The pace, 1 (slowest: a frame every 400 ms) to 10 (fastest: every 40 ms; the default)."), QStringLiteral("1..10"));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Render the plane's picture to a PNG file."), QStringLiteral("file"));
     const QCommandLineOption svg(QStringLiteral("svg"), QStringLiteral("Render the drawing to an SVG file."), QStringLiteral("file"));
     const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("Render the pen's path to a CSV file."), QStringLiteral("file"));
@@ -99,8 +181,14 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("n"));
     const QCommandLineOption size(QStringLiteral("size"),
         QStringLiteral("The picture's side in pixels for --png, --gif and --svg: the figure drawn at that size, "
-                       "as the plane shows it in a window that size (default 550)."),
+                       "as the plane shows it in a window that size (default 550); or WxH for a picture of "
+                       "that shape, as the plane shows it full screen on a screen of that size."),
         QStringLiteral("%1..%2").arg(LeastSize).arg(MostSize));
+    const QCommandLineOption turns(QStringLiteral("turns"),
+        QStringLiteral("The turns the circle makes under the segment, instead of -L: L = pi R n."), QStringLiteral("n"));
+    const QCommandLineOption fit(QStringLiteral("fit"),
+        QStringLiteral("Fit the world window to the figure as it will be rolled (key F), instead of --x1, --x2 "
+                       "and --y1."));
     const QCommandLineOption axes(QStringLiteral("axes"),
         QStringLiteral("Show the axes and a grid over the picture (the plane's key G)."));
     const QCommandLineOption explain(QStringLiteral("explain"),
@@ -108,7 +196,26 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption keepTraces(QStringLiteral("keep-traces"),
         QStringLiteral("Keep traces side by side (key K). Rendering, -R, -L and -P may then be given "
                        "several times: one trace for each value, in order, each in its own colour."));
-    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls, size, axes, explain, keepTraces})
+    const QCommandLineOption string(QStringLiteral("string"),
+        QStringLiteral("The gears lesson's first scene (key W): the circle R and a second wheel joined by a "
+                       "crossed string, a mark on the string drawing an involute on each wheel. Rendered, the "
+                       "mark's run from one wheel to the other."));
+    const QCommandLineOption r2(QStringLiteral("r2"),
+        QStringLiteral("The string's second wheel's radius (default 2)."), QStringLiteral("number"));
+    const QCommandLineOption distance(QStringLiteral("distance"),
+        QStringLiteral("The distance between the wheels' centres (default 8), more than R and --r2 together."),
+        QStringLiteral("number"));
+    const QCommandLineOption gears(QStringLiteral("gears"),
+        QStringLiteral("The gears lesson's second scene (key W, then T): two gears of z1 and z2 involute teeth "
+                       "in mesh. Rendered, gear 1's whole turn; the SVG holds each gear's outline as one path "
+                       "in world units (millimetres when --module is), the CSV one flank's points."),
+        QStringLiteral("z1,z2"));
+    const QCommandLineOption module(QStringLiteral("module"),
+        QStringLiteral("The gears' module (default: gear 1's base circle is the circle R)."), QStringLiteral("m"));
+    const QCommandLineOption pressureAngle(QStringLiteral("pressure-angle"),
+        QStringLiteral("The gears' pressure angle in degrees (default 20)."), QStringLiteral("degrees"));
+    for (const QCommandLineOption &o : {speed, png, svg, csv, gif, rolls, size, turns, fit, axes, explain, keepTraces,
+                                        string, r2, distance, gears, module, pressureAngle})
         parser.addOption(o);
     for (const char *name : QtValueOptions) {
         QCommandLineOption o(QLatin1String(name), QString(), QStringLiteral("value"));
@@ -196,9 +303,38 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
             return Bad(wrong);
     }
     if (parser.isSet(size)) {
-        const QString wrong = integer(size, LeastSize, MostSize, &line.job.size);
-        if (!wrong.isEmpty())
-            return Bad(wrong);
+        // A side, or a width and a height: "1920x1080".
+        const QStringList sides = parser.value(size).split(QLatin1Char('x'));
+        bool ok = sides.size() <= 2;
+        int w = 0, h = 0;
+        if (ok) {
+            w = sides.constFirst().toInt(&ok);
+            if (ok)
+                h = sides.constLast().toInt(&ok);
+        }
+        if (!ok || w < LeastSize || w > MostSize || h < LeastSize || h > MostSize)
+            return Bad(QStringLiteral("--size '%1': not a whole number, or a width x height, each from %2 to %3")
+                           .arg(parser.value(size), QString::number(LeastSize), QString::number(MostSize)));
+        line.job.size = w;
+        line.job.height = h == w ? 0 : h;
+    }
+    line.fit = parser.isSet(fit);
+    if (line.fit)
+        for (const char *scale : {"x1", "x2", "y1"})
+            if (parser.isSet(QLatin1String(scale)))
+                return Bad(QStringLiteral("--fit and --%1: the fit chooses the world window").arg(QLatin1String(scale)));
+    if (parser.isSet(turns)) {
+        if (parser.isSet(QStringLiteral("L")))
+            return Bad(QStringLiteral("--turns and -L: the turns set L"));
+        bool ok = false;
+        line.turns = parser.value(turns).toDouble(&ok);
+        if (!ok || !(line.turns > 0) || !std::isfinite(line.turns))
+            return Bad(QStringLiteral("--turns '%1': not a number above 0").arg(parser.value(turns)));
+        // A later scene with its own R rolls as many turns of its own circle.
+        for (auto &scene : line.job.laterScenes)
+            for (const auto &[field, text] : QList(scene))
+                if (field == TField::R)
+                    scene.append(qMakePair(TField::L, LengthTextForTurns(ReadNumber(text), line.turns)));
     }
     line.job.png = parser.value(png);
     line.job.svg = parser.value(svg);
@@ -230,6 +366,14 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
                                     ? QStringLiteral("send standard output to a file or a pipe")
                                     : QStringLiteral("name a file instead")));
     const bool renders = !(line.job.png + line.job.svg + line.job.csv + line.job.gif).isEmpty();
+    if (const QString wrong = ReadLesson(parser, &line); !wrong.isEmpty())
+        return Bad(wrong);
+    if (line.lesson)
+        for (const char *other : {"rolls", "keep-traces", "turns", "fit"})
+            if (parser.isSet(QLatin1String(other)))
+                return Bad(QStringLiteral("--%1: not with the gears lesson").arg(QLatin1String(other)));
+    if (line.lesson && line.job.height > 0)
+        return Bad(QStringLiteral("--size: the gears lesson is drawn on a square"));
     if (parser.isSet(rolls) && !renders)
         return Bad(QStringLiteral("--rolls: only with --png, --svg, --csv or --gif"));
     if (parser.isSet(size) && (line.job.png + line.job.svg + line.job.gif).isEmpty())
@@ -263,7 +407,7 @@ QString RefuseSlowRender(const TControl_Panel &panel, const TRenderJob &job)
     // The fields were read once already, as the options were checked.
     TRenderWork work;
     work.rolls = job.rolls;
-    work.side = job.size;
+    work.side = std::max(job.size, job.height);   // as costly as the square that holds it
     work.gif = !job.gif.isEmpty();
     const auto read = [&panel](TField field) { return ReadNumber(panel.Field(field)->text()); };
     work.unitsAcross = read(TField::X2) - read(TField::X1);
@@ -332,10 +476,34 @@ QString FillPanel(TControl_Panel &panel, TTeachingAids &aids, const TCommandLine
     aids.AxesAction->setChecked(line.axes);
     aids.ExplainAction->setChecked(line.explain);
     aids.KeepTracesAction->setChecked(line.keepTraces);
-    if (!scale)
-        return QString();
+    // A picture of another shape than the square has a bitmap of its shape, as full screen
+    // gives it, and the upper y follows that shape.
+    if (line.kind == TCommandLine::TKind::Render && line.job.height > 0) {
+        const QSize bitmap = TDraw2D::BitmapFor(QSize(line.job.size, line.job.height));
+        Draw2D->SizePlane(bitmap.width(), bitmap.height());
+        scale = true;
+    }
     try {
-        panel.SetY2();
+        if (line.turns > 0)
+            panel.Field(TField::L)->setText(LengthTextForTurns(ReadNumber(panel.Field(TField::R)->text()), line.turns));
+        if (line.fit) {
+            // Every scene rendered, each with the values it inherits from the one before.
+            const auto read = [&panel](TField field) { return ReadNumber(panel.Field(field)->text()); };
+            double r = read(TField::R), l = read(TField::L), p = read(TField::P);
+            QRectF extent = FigureExtent(r, l, p);
+            if (line.kind == TCommandLine::TKind::Render)
+                for (const auto &later : line.job.laterScenes) {
+                    for (const auto &[field, text] : later)
+                        (field == TField::R ? r : field == TField::L ? l : p) = ReadNumber(text);
+                    extent = extent.united(FigureExtent(r, l, p));
+                }
+            if (!extent.isEmpty()) {
+                FitFields(panel, extent, Draw2D->Bitmap().size());
+                return QString();
+            }
+        }
+        if (scale)
+            panel.SetY2();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what()) + QLatin1Char('.');
     }

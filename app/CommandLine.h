@@ -3,6 +3,7 @@
 // The program's command line: what it asks for, read without opening a window.
 
 #include "Headless.h"
+#include "Lesson.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +20,12 @@ struct TCommandLine
     QList<QPair<TControl_Panel::TField, QString>> fields;   // the panel's fields and their texts
     int speed = 0;                       // the pace, 1 (slowest) ..10 (fastest); 0 leaves the slider
     bool axes = false, explain = false, keepTraces = false;   // teaching aids turned on
+    double turns = 0;                    // the turns the roll makes, setting L; 0: L as given
+    bool fit = false;                    // the world window fitted to the figure
     TRenderJob job;                      // for Render
+    bool lesson = false;                 // the wheels and gears lesson instead of the roll
+    TLessonRequest lessonRequest;        // what it shows
+    double lessonRadius = 3;             // wheel 1's radius, the circle's R
 };
 
 // Reads the arguments, the program's name first. Qt's own options (-platform, -style, ...)

@@ -2,15 +2,20 @@
 #include "AidsOnPlane.h"
 #include "CommandLine.h"
 #include "ControlPanel.h"
+#include "ExploreOnPlane.h"
 #include "ExportActions.h"
 #include "FaultReport.h"
+#include "GearsLesson.h"
 #include "Headless.h"
+#include "LessonFiles.h"
 #include "Messages.h"
 #include "NumberText.h"
+#include "PausedMark.h"
 #include "Platform.h"
 #include "Progress.h"
 #include "SaveFile.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <cstdio>
@@ -18,10 +23,18 @@
 TTeachingAids *AttachAdditions(TControl_Panel &panel)
 {
     TTeachingAids *aids = AttachTeachingAids(panel);
+    TExplore *explore = AttachExplore(panel);
+    // Keeping traces changes nothing until the next "Setting": say so at once.
+    QObject::connect(aids->KeepTracesAction, &QAction::triggered, explore, [explore](bool on) {
+        explore->ShowNote(on ? QStringLiteral("Traces will be kept: each \"Setting\" now draws beside the figures before")
+                             : QStringLiteral("Traces will not be kept: the next \"Setting\" clears the plane"));
+    });
+    AttachGearsLesson(panel);
     AttachExports(panel, aids);
     // Told once the resizing that caused it is over, not from within it.
     QObject::connect(Draw2D, &TDraw2D::PictureLimited, &panel, [](const QString &note) { ReportFault(note); },
                      Qt::QueuedConnection);
+    AttachPausedMark(panel);
     return aids;
 }
 
@@ -68,6 +81,18 @@ int RunProgram(int argc, char *argv[])
 
     QApplication app(argc, argv);
     OpeningDisplay(false);
+    if (line.kind == TCommandLine::TKind::Render && line.lesson) {
+        // The lesson's files need neither the panel nor the plane.
+        TLessonFiles files;
+        files.png = line.job.png;
+        files.svg = line.job.svg;
+        files.csv = line.job.csv;
+        files.gif = line.job.gif;
+        files.side = line.job.size;
+        // A frame every 40 ms at the fastest speed, 400 ms at the slowest, as in the window.
+        files.delay = 4 * (11 - (line.speed ? line.speed : 10));
+        return RenderLesson(LessonFor(line.lessonRequest, line.lessonRadius), files);
+    }
     // No display name is set: Qt would append it to every window title ("Control panel —
     // Involute"). The desktop file name ties the windows to the menu entry on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.involute.Involute"));
@@ -92,6 +117,8 @@ int RunProgram(int argc, char *argv[])
         line.job.progress = [&progress](qint64 done, bool finished) { progress.Tell(done, finished); };
         return RenderHeadless(panel, aids, line.job);
     }
+    if (line.lesson)
+        Draw2D->findChild<TGearsLesson *>()->Open(LessonFor(line.lessonRequest, line.lessonRadius));
     FitToPlatform(panel, rollAtOnce);
     if (!fault.isEmpty())
         ReportFault(fault.chopped(1));

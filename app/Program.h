@@ -5,7 +5,8 @@
 class TControl_Panel;
 class TTeachingAids;
 
-// Attaches the teaching aids and the exports to a panel and its plane; returns the aids.
+// Attaches the teaching aids, the exports and the paused roll's mark to a panel and its plane;
+// returns the aids.
 TTeachingAids *AttachAdditions(TControl_Panel &panel);
 
 // Reads the command line, then opens the windows, or renders the files without them.

@@ -7,7 +7,6 @@
 #include "ControlPanel.h"
 #include "GifWriter.h"
 #include "Headless.h"
-#include "PlaneColours.h"
 #include "Program.h"
 #include "PixelRaster.h"
 #include "PlaneImage.h"
@@ -27,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <map>
 #include <new>
 #include <vector>
@@ -82,15 +82,10 @@ struct TScene
         Erased();
     }
     // The frame as it stands while the roll waits for a tick, and what follows the wait.
-    static void Drawn()
-    {
-        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
-        StepScene(Draw2D->StepMatrix);
-    }
+    static void Drawn() { DrawRollFrame(); }
     static void Erased()
     {
-        DrawFrame(LineStart, LineEnd, FrameColour.R, FrameColour.G, FrameColour.B, PenFactor);
-        CommitStep();
+        TakeRollStep();
         // A roll done starts again from the set-up, its path a new one.
         if (!RollGoesOn()) {
             ClearFigure();
@@ -280,6 +275,46 @@ void Roll(benchmark::State &state)
     state.counters["steps"] = double(steps) / double(state.iterations());
 }
 BENCHMARK(Roll)->Arg(942)->Arg(100000)->ArgName("L_x100");
+
+// A paused roll taken back from its last frame by Left, then on to it by End, as often as
+// the benchmark asks: the plane and the scene put back as the roll found them and all but
+// one of its frames run again, then one run on, each followed by the repaint of the whole
+// picture. Default rolls (120 frames) and rolls of 19,099 frames, near the most that go back,
+// at 550 and 1080, the aids off and on. The time is a step back's and a step's together.
+void StepBackFromTheEnd(benchmark::State &state)
+{
+    TControl_Panel panel;
+    TTeachingAids *aids = AttachAdditions(panel);
+    panel.EditDelka->setText(QString::number(double(state.range(0)) / 100));
+    const int side = int(state.range(1));
+    Draw2D->resize(side, side);
+    aids->AxesAction->setChecked(state.range(2) != 0);
+    aids->ExplainAction->setChecked(state.range(2) != 0);
+    if (!QTest::qWaitForWindowExposed(Draw2D))
+        qFatal("the plane was not shown");
+    panel.CircleDraw();
+    bool measured = false;
+    const long long before = Allocations;
+    TWaitsByHand byHand(panel, [&] {
+        if (std::exchange(measured, true))
+            return;
+        panel.PauseResume();
+        panel.ToLastFrame();
+        if (!panel.StepBackAction->isEnabled())
+            qFatal("the roll cannot go back");
+        for (auto _ : state) {
+            panel.StepBack();
+            Draw2D->Image1->repaint();
+            panel.ToLastFrame();
+            Draw2D->Image1->repaint();
+        }
+        panel.StopRoll();
+    });
+    panel.Roll();
+    state.counters["allocs"] = double(Allocations - before) / double(state.iterations());
+}
+BENCHMARK(StepBackFromTheEnd)->ArgsProduct({{942, 150000}, {550, 1080}, {0, 1}})->ArgNames({"L_x100", "side", "aids"})
+    ->Unit(benchmark::kMillisecond);
 
 // The GIF's cost of one frame of a roll: the picture compared with the one before and its
 // changed rectangle encoded. Process CPU time, so that work Qt hands to other threads counts.

@@ -3,6 +3,7 @@
 // Small helpers shared by the test suites.
 
 #include "AidsOnPlane.h"
+#include "PausedMark.h"
 #include "ControlPanel.h"
 #include "FaultReport.h"
 #include "FloatFault.h"
@@ -71,9 +72,11 @@ inline QString FaultOf(const std::function<void()> &f)
 
 // What a window shows, read back from the screen once its pending paints have run: under
 // offscreen the window's backing store, under a real X server the server's own pixels. Only
-// the paint requests are delivered, so nothing else (a timer, a click) runs meanwhile.
+// the paint requests are delivered, so nothing else (a timer, a click) runs meanwhile: a
+// widget just shown asks for its paint later, and that asks for it now.
 inline QImage Shown(QWidget *window)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -97,6 +100,29 @@ inline QString Mismatch(const QImage &shown, const QImage &picture)
     if (differ == 0)
         return QString();
     return QStringLiteral("%1 pixels differ, the first at (%2, %3)").arg(differ).arg(first.x()).arg(first.y());
+}
+
+// The image with one rectangle painted black: a mark laid over the picture (TPausedMark) is
+// left out of a comparison by blanking its place in both images.
+inline QImage Blanked(const QImage &image, const QRect &rect)
+{
+    QImage blanked = image.convertToFormat(QImage::Format_RGB32);
+    QPainter(&blanked).fillRect(rect, Qt::black);
+    return blanked;
+}
+
+// How many rows the light ink of a mark laid over the picture (white letters on a dark box)
+// spans within its place, away from the box's rounded ends.
+inline int InkHeight(const QImage &shown, const QRect &place)
+{
+    int top = place.bottom() + 1, bottom = place.top() - 1;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left() + place.height() / 2; x <= place.right() - place.height() / 2; ++x)
+            if (qGray(shown.pixel(x, y)) > 200) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return std::max(bottom - top + 1, 0);
 }
 
 // Where the part of what a window shows inside rect differs from the picture by more than
@@ -251,6 +277,7 @@ struct TPanelFixture
 {
     TControl_Panel *panel = nullptr;
     TTeachingAids *aids = nullptr;
+    TPausedMark *mark = nullptr;   // over the plane while a roll is paused
     QStringList reports;
 
     void StartSuite()
@@ -265,7 +292,8 @@ struct TPanelFixture
         reports.clear();
         panel = new TControl_Panel;
         aids = AttachAdditions(*panel);
-        return QTest::qWaitForWindowExposed(Draw2D);
+        mark = Draw2D->findChild<TPausedMark *>();
+        return mark && QTest::qWaitForWindowExposed(Draw2D);
     }
 
     void ClosePanel()
@@ -273,5 +301,6 @@ struct TPanelFixture
         delete panel;
         panel = nullptr;
         aids = nullptr;
+        mark = nullptr;
     }
 };

@@ -19,6 +19,8 @@ found=$(strays Graph2d_2006
         strays ControlPanel Graph2d_2006
         strays Output
         strays Teaching ControlPanel Graph2d_2006
+        strays Explore ControlPanel Graph2d_2006
+        strays Gears ControlPanel Graph2d_2006 Output
         strays Export Teaching ControlPanel Graph2d_2006 Output)
 if [ -n "$found" ]; then
   echo "$found"

@@ -421,9 +421,11 @@ private slots:
         QVERIFY(reports.isEmpty());
         QCOMPARE(waits, 120);
         QCOMPARE(fault, QString());
-        // After the roll: a whole turn.
+        // After the roll: a whole turn, said as one, as every later whole turn is.
         const QList<double> last = NumbersIn(ReadoutLines(ViewNow(aids).scene).join(QLatin1Char(' ')));
-        QVERIFY(Printed(last[0], 360, 1) && Printed(last[1], 2 * Pi, 3) && Printed(last[2], 120 * Pi / 20, 3));
+        QCOMPARE(last.size(), 7);
+        QVERIFY(Printed(last[0], 360, 1) && last[1] == 1 && Printed(last[2], 0, 1) && Printed(last[3], 2 * Pi, 3)
+                && Printed(last[4], 120 * Pi / 20, 3));
         // Set up again, nothing has turned yet.
         Setting();
         QCOMPARE(NumbersIn(ReadoutLines(ViewNow(aids).scene).join(QLatin1Char(' '))), (QList<double>{0, 0, 0, 3, 0}));
@@ -464,7 +466,7 @@ private slots:
         const QStringList lines = ReadoutLines(view.scene);
         const QList<double> n = NumbersIn(lines.join(QLatin1Char(' ')));
         const double degrees = std::round(phi * 1800 / Pi) / 10;
-        const int whole = degrees > 360 ? int(degrees / 360) : 0;   // past a full turn
+        const int whole = degrees >= 360 ? int(degrees / 360) : 0;   // from a full turn on, one wording
         QCOMPARE(n.size(), whole > 0 ? 7 : 5);
         QVERIFY2(Printed(n[0], phi * 180 / Pi, 1), qPrintable(lines[0]));
         if (whole > 0) {
@@ -1650,15 +1652,16 @@ private slots:
         QVERIFY(red > 200);
 
         const QByteArray svg = DrawingSvg(aids);
-        // The set-up before the lesson, then P = 0 and P = 0.5; P = 1 is the current scene.
-        QCOMPARE(aids->KeptScenes().size(), std::size_t(3));
+        // P = 0 (the set-up before the lesson rolled again, one scene with it) and P = 0.5;
+        // P = 1 is the current scene.
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(2));
         for (int i = 0; i < 3; ++i)
             QVERIFY2(svg.contains("stroke=\"" + KeptTraceColour(i).name().toLatin1() + "\""), qPrintable(KeptTraceColour(i).name()));
-        QCOMPARE(svg.count("<ellipse"), 4);
+        QCOMPARE(svg.count("<ellipse"), 3);
         // The kept scenes' frames carry their own pen arms: P·R from the first end.
         for (std::size_t i = 0; i < 2; ++i) {
-            const TRGB trace = aids->KeptScenes()[i + 1].trace;
-            QCOMPARE(aids->KeptScenes()[i + 1].penFactor, Ps[i]);
+            const TRGB trace = aids->KeptScenes()[i].trace;
+            QCOMPARE(aids->KeptScenes()[i].penFactor, Ps[i]);
             QCOMPARE(QColor(trace.R, trace.G, trace.B), KeptTraceColour(int(i)));
         }
 
@@ -1680,7 +1683,7 @@ private slots:
     void tracePalette()
     {
         QCOMPARE(KeptTraceColour(0), QColor(0, 100, 0));
-        QVERIFY(KeptTraceColours() >= 4);
+        QVERIFY(KeptTraceColours() >= 8);
         const QColor others[] = {QColor(255, 0, 0), QColor(0, 200, 0), AidStyle::Highlight()};
         for (int i = 0; i < KeptTraceColours(); ++i) {
             const QColor c = KeptTraceColour(i);
@@ -1795,6 +1798,104 @@ private slots:
         }
         QCOMPARE(counts[0], 121);
         QCOMPARE(counts[1], 121);
+    }
+
+    // The legend says what differs between the scenes kept: what they share once, in its
+    // title, and the rest on each scene's line; drawn, the title is there too.
+    void legendSaysWhatDiffers_data()
+    {
+        QTest::addColumn<QList<QList<double>>>("scenes");   // R, L, P of each
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        const QString minus(QChar(0x2212));
+        QTest::newRow("pens") << QList<QList<double>>{{3, 9.42, 0}, {3, 9.42, 0.5}, {3, 9.42, -0.5}} << "R = 3, L = 9.42"
+                              << QStringList{"P = 0", "P = 0.5", "P = " + minus + "0.5"};
+        QTest::newRow("radii") << QList<QList<double>>{{1, 9.42, 0}, {2, 9.42, 0}} << "L = 9.42, P = 0"
+                               << QStringList{"R = 1", "R = 2"};
+        QTest::newRow("two differ") << QList<QList<double>>{{1, 5, 0}, {2, 6, 0}} << "P = 0"
+                                    << QStringList{"R = 1, L = 5", "R = 2, L = 6"};
+        QTest::newRow("nothing shared") << QList<QList<double>>{{1, 5, 0}, {2, 6, 1}} << ""
+                                        << QStringList{"R = 1, L = 5, P = 0", "R = 2, L = 6, P = 1"};
+        QTest::newRow("all shared") << QList<QList<double>>{{3, 9.42, 0}, {3, 9.42, 0}} << ""
+                                    << QStringList{"R = 3, L = 9.42, P = 0", "R = 3, L = 9.42, P = 0"};
+        QTest::newRow("one") << QList<QList<double>>{{3, 9.42, 1}} << "" << QStringList{"R = 3, L = 9.42, P = 1"};
+    }
+    void legendSaysWhatDiffers()
+    {
+        QFETCH(QList<QList<double>>, scenes);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        QList<TLegendEntry> entries;
+        for (const QList<double> &v : scenes)
+            entries << TLegendEntry{Qt::black, v[0], v[1], v[2]};
+        const TLegendWords words = LegendWords(entries);
+        QCOMPARE(words.title, title);
+        QCOMPARE(words.lines, lines);
+    }
+
+    void legendTitleIsDrawn()
+    {
+        aids->KeepTracesAction->setChecked(true);
+        for (const char *P : {"0", "0.5", "1"}) {
+            panel->EditP->setText(QString::fromLatin1(P));
+            Setting();
+            RollByHand(panel, [](int) {});
+        }
+        const TAidView view = ViewNow(aids);
+        const TLegend legend = LegendOf(view, ReadoutBox(view));
+        QCOMPARE(legend.title, QStringLiteral("R = 3, L = 9.42"));
+        QCOMPARE(legend.lines, (QStringList{"P = 0", "P = 0.5", "P = 1"}));
+        QVERIFY(DrawingSvg(aids).contains("R = 3, L = 9.42"));
+        if (!StandInFonts().isEmpty())
+            QSKIP(qPrintable(StandInFonts()));
+        // The title's ink is in the box, above the first swatch: dark pixels of the text there,
+        // where the box is otherwise pale.
+        const QImage shown = Shown(Draw2D);
+        const QRectF titleRow(legend.box.left(), legend.box.top(), legend.box.width(), legend.swatches[0].y() - legend.box.top() - 4);
+        const QRect onWindow = titleRow.translated(OnWindow(QPointF(0, 0))).toAlignedRect().adjusted(2, 2, -2, 0);
+        int dark = 0;
+        for (int y = onWindow.top(); y <= onWindow.bottom(); ++y)
+            for (int x = onWindow.left(); x <= onWindow.right(); ++x)
+                dark += std::max({qRed(shown.pixel(x, y)), qGreen(shown.pixel(x, y)), qBlue(shown.pixel(x, y))}) < 160;
+        QVERIFY2(dark >= 20, qPrintable(QString::number(dark)));
+    }
+
+    // A scene rolled again with traces kept is not kept twice: its roll draws over its own
+    // trace in its own colour, the legend names it once, and the path's rows come once; the
+    // plane shows what one roll of it shows. A scene that differs is kept beside it.
+    void keptSceneIsNotKeptTwice()
+    {
+        aids->KeepTracesAction->setChecked(true);
+        Setting();
+        RollByHand(panel, [](int) {});
+        const QImage once = Draw2D->Bitmap().copy();
+        for (int again = 0; again < 2; ++again) {
+            Setting();
+            RollByHand(panel, [](int) {});
+        }
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(1));
+        QCOMPARE(aids->KeptSceneRepeated(), 0);
+        QCOMPARE(Draw2D->Bitmap(), once);
+        QCOMPARE(ViewNow(aids).legend.size(), 1);   // one entry, as for one scene kept
+        const QList<QList<QByteArray>> rows = CsvRows(PenPathCsv(aids));
+        QCOMPARE(rows.size(), 1 + 121);
+        QVERIFY(std::all_of(rows.cbegin() + 1, rows.cend(), [](const QList<QByteArray> &row) { return row[0] == "1"; }));
+
+        panel->EditP->setText(QStringLiteral("1"));
+        Setting();
+        RollByHand(panel, [](int) {});
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(1));
+        QCOMPARE(aids->KeptSceneRepeated(), -1);
+        QCOMPARE(ViewNow(aids).legend.size(), 2);
+        // And the first once more: the legend still names two scenes, the CSV has two.
+        panel->EditP->setText(QStringLiteral("0"));
+        Setting();
+        RollByHand(panel, [](int) {});
+        QCOMPARE(aids->KeptScenes().size(), std::size_t(2));
+        QCOMPARE(aids->KeptSceneRepeated(), 0);
+        QCOMPARE(ViewNow(aids).legend.size(), 2);
+        QCOMPARE(CsvRows(PenPathCsv(aids)).size(), 1 + 2 * 121);
     }
 
     // Traces kept side by side at any size the plane is shown: the picture drawn along the
@@ -1973,9 +2074,11 @@ private slots:
                  0);
         // The legend's box, where the same scenes put it here, is left out of the traces'
         // pixels: its swatches are in their colours.
+        // (Rendered, so that the fields start from the first scene's values, as there.)
         const TCommandLine same = ParseCommandLine({QStringLiteral("involute"), QStringLiteral("--keep-traces"),
                                                     QStringLiteral("-P"), QStringLiteral("0"), QStringLiteral("-P"),
-                                                    QStringLiteral("0.5"), QStringLiteral("-P"), QStringLiteral("1")});
+                                                    QStringLiteral("0.5"), QStringLiteral("-P"), QStringLiteral("1"),
+                                                    QStringLiteral("--csv"), Path(QStringLiteral("same.csv"))});
         panel->EditR0->setText(QStringLiteral("3"));   // as the program starts
         QCOMPARE(FillPanel(*panel, *aids, same), QString());
         QCOMPARE(RenderHeadless(*panel, aids, same.job), 0);

@@ -149,10 +149,17 @@ private slots:
         row("rolls without output", {"--rolls", "2"}, "involute: --rolls: only with --png, --svg, --csv or --gif");
         row("stray argument", {"figure.png"}, "involute: unexpected argument 'figure.png'");
         row("one file twice", {"--png", "a.png", "--svg", "a.png"}, "involute: --png and --svg name the same file 'a.png'");
-        row("size 99", {"--png", "x.png", "--size", "99"}, "involute: --size '99': not a whole number from 100 to 8192");
-        row("size 8193", {"--gif", "x.gif", "--size", "8193"}, "involute: --size '8193': not a whole number from 100 to 8192");
-        row("size 1e3", {"--png", "x.png", "--size", "1e3"}, "involute: --size '1e3': not a whole number from 100 to 8192");
+        row("size 99", {"--png", "x.png", "--size", "99"}, "involute: --size '99': not a whole number, or a width x height, each from 100 to 8192");
+        row("size 8193", {"--gif", "x.gif", "--size", "8193"}, "involute: --size '8193': not a whole number, or a width x height, each from 100 to 8192");
+        row("size 1e3", {"--png", "x.png", "--size", "1e3"}, "involute: --size '1e3': not a whole number, or a width x height, each from 100 to 8192");
         row("size for the path alone", {"--csv", "x.csv", "--size", "1080"}, "involute: --size: only with --png, --svg or --gif");
+        row("size without a height", {"--png", "x.png", "--size", "800x"}, "involute: --size '800x': not a whole number, or a width x height, each from 100 to 8192");
+        row("size too low", {"--png", "x.png", "--size", "800x99"}, "involute: --size '800x99': not a whole number, or a width x height, each from 100 to 8192");
+        row("size of three sides", {"--png", "x.png", "--size", "8x8x8"}, "involute: --size '8x8x8': not a whole number, or a width x height, each from 100 to 8192");
+        row("turns with L", {"--turns", "2", "-L", "5"}, "involute: --turns and -L: the turns set L");
+        row("turns 0", {"--turns", "0"}, "involute: --turns '0': not a number above 0");
+        row("turns not a number", {"--turns", "two"}, "involute: --turns 'two': not a number above 0");
+        row("fit with a scale", {"--fit", "--y1", "0"}, "involute: --fit and --y1: the fit chooses the world window");
     }
 
     // One line naming the option and the text, status 2, and no window: with no display at
@@ -1091,6 +1098,53 @@ private slots:
             QVERIFY(std::abs(std::hypot(p.x() - 275.0, p.y() - 275.0) - 55) <= 2);
     }
 
+    // A picture of another shape: the plane's mapping with one scale across and down, the
+    // upper y following the shape; the trace where the closed form puts it.
+    void renderWide()
+    {
+        const TRun run = Run({"--png", Path("w.png"), "--size", "800x450", "--x1", "-30", "--x2", "30", "--y1", "-22"},
+                             runtime.path());
+        QCOMPARE(run.status, 0);
+        const QImage png(Path("w.png"));
+        QCOMPARE(png.size(), QSize(800, 450));
+        // x from -30 to 30 on 800 pixels; y from -22 up to -22 + 60 * 450 / 800 = 11.75.
+        const double unit = 800 / 60.0;
+        std::vector<QPointF> path;
+        for (double phi = 0; phi <= 2 * Pi; phi += 0.001) {
+            const QPointF p = PenAt(3, 0, phi);
+            path.emplace_back((p.x() + 30) * unit, (11.75 - p.y()) * unit);
+        }
+        QCOMPARE(TraceAgainstPath(png, path, 1), QString());
+    }
+
+    // --turns sets L to π·R·n, for each scene's own R; --fit frames the figure the roll draws.
+    void turnsAndFit()
+    {
+        const TCommandLine line = ParseCommandLine({"involute", "--turns", "1.5", "-R", "2", "--fit"});
+        QCOMPARE(line.kind, TCommandLine::TKind::Run);
+        TControl_Panel panel;
+        QCOMPARE(FillPanel(panel, *AttachAdditions(panel), line), QString());
+        QVERIFY(std::abs(ReadNumber(panel.EditDelka->text()) - 1.5 * Pi * 2) < 1e-15 * 10);
+        const double x1 = ReadNumber(panel.EditX1->text()), x2 = ReadNumber(panel.EditX2->text());
+        const double y1 = ReadNumber(panel.EditY1->text());
+        QCOMPARE(panel.EditY2->text(), FormatFixed2(y1 + x2 - x1));
+        // The involute of 1.5 turns reaches out to √(R² + (2πR·1.5)²) from the centre; the
+        // window holds it and is not twice as wide.
+        const double reach = std::hypot(2.0, 2 * Pi * 2 * 1.5);
+        QVERIFY(x1 < -reach * 0.5 && x2 > reach * 0.5 && x2 - x1 < 4 * reach);
+
+        const TRun kept = Run({"--keep-traces", "--turns", "1", "-R", "1", "-R", "2", "--fit", "--csv", Path("t.csv")},
+                              runtime.path());
+        QCOMPARE(kept.status, 0);
+        // Each scene's pen ends a whole turn round: back on the positive x axis, 2πR below it.
+        QFile csv(Path("t.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+        const QList<QByteArray> last = lines.constLast().split(',');
+        const double x = last.at(last.size() - 2).toDouble(), y = last.constLast().toDouble();
+        QVERIFY2(std::abs(y + 2 * Pi * 2) < Pi / 20 + 1e-9 && std::abs(x - 2) < 0.01, lines.constLast().constData());
+    }
+
     void renderRolls_data()
     {
         QTest::addColumn<int>("rolls");
@@ -1173,6 +1227,9 @@ private slots:
         QTest::newRow("switch on") << "?axes=1&roll=yes" << QStringList{} << QStringList{} << true << true;
         QTest::newRow("last value counts") << "?R=2&R=5" << QStringList{"EditR0=5"} << QStringList{} << false << false;
         QTest::newRow("overflow") << "?L=1e999" << QStringList{} << QStringList{"L=1e999"} << false << false;
+        QTest::newRow("turns with L") << "?turns=2&L=5" << QStringList{"EditDelka=5"} << QStringList{"turns=2"} << false << false;
+        QTest::newRow("fit with a scale") << "?fit&x1=-5" << QStringList{"EditX1=-5"} << QStringList{"fit"} << false << false;
+        QTest::newRow("turns not a number") << "?turns=two" << QStringList{} << QStringList{"turns=two"} << false << false;
     }
 
     // A value is quoted as it was given, a "%1" in it included; in the page's notes, its

@@ -458,8 +458,14 @@ private slots:
                                      QStringLiteral("Export roll as GIF\u2026 "),
                                      QStringLiteral("--"), QStringLiteral("Setting S"), QStringLiteral("Start Return"),
                                      QStringLiteral("Stop roll Esc"), QStringLiteral("Pause roll Space"),
-                                     QStringLiteral("Step Right"), QStringLiteral("--"), QStringLiteral("Axes and grid G"),
+                                     QStringLiteral("Step Right"), QStringLiteral("Step back Left"),
+                                     QStringLiteral("First frame Home"), QStringLiteral("Last frame End"),
+                                     QStringLiteral("--"), QStringLiteral("Axes and grid G"),
                                      QStringLiteral("Explain the rolling M"), QStringLiteral("Keep traces K"),
+                                     QStringLiteral("--"), QStringLiteral("Values strip V"), QStringLiteral("Next value Tab"),
+                                     QStringLiteral("Previous value Shift+Tab"), QStringLiteral("Value up (Shift: finer) Up"),
+                                     QStringLiteral("Value down (Shift: finer) Down"), QStringLiteral("Fit the figure F"),
+                                     QStringLiteral("--"), QStringLiteral("Gears lesson W"), QStringLiteral("String or gears T"),
                                      QStringLiteral("--"), QStringLiteral("Full screen F11"),
                                      QStringLiteral("Thicker lines Ctrl++"), QStringLiteral("Thinner lines Ctrl+-"),
                                      QStringLiteral("Usual line widths Ctrl+0"), QStringLiteral("Show control panel F9")}));
@@ -991,6 +997,53 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("old contents\n"));
         QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("old.gif")});
         QVERIFY(item->isEnabled());
+    }
+
+    // A paused roll taken back, Left from frame 40 to 25, exports what a roll paused at frame
+    // 25 exports: the same picture, drawing and path, byte for byte, with the aids shown. The
+    // window shows "Paused" over the picture; the saved picture has none of it.
+    void exportsOfARollTakenBack()
+    {
+        aids->AxesAction->setChecked(true);
+        aids->ExplainAction->setChecked(true);
+        Draw2D->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Draw2D));
+        QImage shown;
+        const auto exported = [&](int pauseAt, int back, const QString &name) {
+            Setting();
+            bool done = false;
+            RollByHand(panel, [&](int) {
+                if (done || int(std::lround(Rolled / (Pi / 20))) != pauseAt)
+                    return;
+                done = true;
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+                for (int i = 0; i < back; ++i)
+                    QTest::keyClick(Draw2D, Qt::Key_Left);
+                shown = Shown(Draw2D);
+                QVERIFY(SavePicture(Path(name + QStringLiteral(".png"))));
+                QVERIFY(ExportSvg(Path(name + QStringLiteral(".svg")), aids));
+                QVERIFY(ExportCsv(Path(name + QStringLiteral(".csv")), aids));
+                QTest::keyClick(Draw2D, Qt::Key_Escape);
+            });
+            QList<QByteArray> files;
+            for (const char *ending : {".png", ".svg", ".csv"}) {
+                QFile file(Path(name + QLatin1String(ending)));
+                files << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+            }
+            return files;
+        };
+        const QList<QByteArray> back = exported(40, 15, QStringLiteral("back"));
+        const QImage shownBack = shown;
+        const QList<QByteArray> at = exported(25, 0, QStringLiteral("at"));
+        QCOMPARE(back.size(), 3);
+        QCOMPARE(back[0], at[0]);
+        QCOMPARE(back[1], at[1]);
+        QCOMPARE(back[2], at[2]);
+        QCOMPARE(back[2].count('\n'), 1 + 26);   // the header, then the pen of frames 0 to 25
+        const QImage saved = QImage::fromData(back[0]);
+        QVERIFY(!Mismatch(shownBack, saved).isEmpty());
+        QCOMPARE(Mismatch(Blanked(shownBack, mark->geometry()), Blanked(saved, mark->geometry())), QString());
+        QVERIFY(reports.isEmpty());
     }
 
     // The item is disabled while a roll runs or waits paused, and only then; taken by hand

@@ -1,10 +1,12 @@
 // A lesson run from the plane alone, full screen, under a real X server with a window manager
 // (openbox) that makes it full screen and moves the focus between the windows. The keys are
 // typed through the X server (xdotool), as a keyboard types them: S sets up, Enter starts,
-// Space pauses and resumes from either window, and neither Enter nor Space on a focused
+// Space pauses and resumes from either window, "Paused" shows large enough for the room while
+// paused, Left takes the paused roll a frame back, and neither Enter nor Space on a focused
 // "Start" starts a second roll. The figure ends as an uninterrupted roll's.
 
 #include "ControlPanel.h"
+#include "Scene.h"
 
 #include "ShownSupport.h"
 #include "TestSupport.h"
@@ -15,6 +17,8 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -108,7 +112,8 @@ private slots:
 
         // Enter starts; Enter again, keypad Enter while paused, and Space on a focused
         // "Start" in the panel start nothing more.
-        int phase = 0, deepest = 0, ticks = 0, pausesSeen = 0;
+        int phase = 0, deepest = 0, ticks = 0, pausesSeen = 0, pausedAt = 0, markInk = 0;
+        bool markShown = false;
         bool panelHadFocus = false, fullScreenThroughout = true;
         QString fault;
         const auto frame = [] { return int(std::lround(Rolled / (std::numbers::pi / 20))); };
@@ -125,9 +130,13 @@ private slots:
                 if (frame() == 20 && TypeKey("space"))
                     phase = 2;
                 break;
-            case 2:   // paused from the plane
+            case 2:   // paused from the plane, "Paused" over the picture; Left a frame back
                 if (panel->Paused) {
                     ++pausesSeen;
+                    pausedAt = frame();
+                    markShown = mark->isVisible();
+                    markInk = InkHeight(Shown(Draw2D), mark->geometry());
+                    TypeKey("Left");
                     TypeKey("KP_Enter");
                     panel->activateWindow();
                     panel->Start_Button->setFocus();
@@ -140,6 +149,8 @@ private slots:
                     panelHadFocus = true;
                     if (!panel->Paused)
                         fault = QStringLiteral("Enter or the change of focus resumed the roll");
+                    if (frame() != pausedAt - 1)
+                        fault = QStringLiteral("Left took the roll from frame %1 to %2").arg(pausedAt).arg(frame());
                     TypeKey("space");
                     phase = 4;
                 }
@@ -171,6 +182,11 @@ private slots:
         QCOMPARE(fault, QString());
         QVERIFY(panelHadFocus);
         QCOMPARE(pausesSeen, 2);
+        // Letters a fortieth of the screen's height tall: a class six screen heights away reads
+        // them at an inch of letter for every twenty feet, a common measure for signs.
+        QVERIFY(markShown);
+        QVERIFY2(markInk >= screen.height() / 40.0, qPrintable(QString::number(markInk)));
+        QVERIFY(!mark->isVisible());
         QCOMPARE(deepest, 1);
         QVERIFY(fullScreenThroughout);
         QCOMPARE(Rolled, 120 * std::numbers::pi / 20);
@@ -178,6 +194,48 @@ private slots:
         QCOMPARE(Draw2D->ShownPicture(), uninterruptedShown);
         QTRY_COMPARE(PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), uninterruptedShown), QString());
         QVERIFY(reports.isEmpty());
+    }
+
+    // Full screen, a figure wider than tall is fitted to the screen's shape: the window then
+    // shows, on the whole screen, the picture the command line renders at that size with the
+    // same fit, pixel for pixel; the 550 square plane comes back with the next fit outside
+    // full screen.
+    void wideFigureFitsTheScreen()
+    {
+        panel->EditDelka->setText(QStringLiteral("4"));
+        panel->EditP->setText(QStringLiteral("3"));
+        QVERIFY(Focus(Draw2D));
+        if (!Draw2D->isFullScreen()) {
+            QVERIFY(TypeKey("F11"));
+            QTRY_VERIFY(Draw2D->isFullScreen());
+        }
+        const QSize screen = Draw2D->screen()->geometry().size();
+        QTRY_COMPARE(Draw2D->size(), screen);
+        QVERIFY(TypeKey("f"));
+        QTRY_COMPARE(Draw2D->PictureRect(), QRect(QPoint(0, 0), screen));
+        QTRY_VERIFY(panel->RollsRunning == 0 && SceneReady());
+        RollByHand(panel, [](int) {});
+        QVERIFY(reports.isEmpty());
+        const double across = Draw2D->WinX2 - Draw2D->WinX1, down = Draw2D->WinY2 - Draw2D->WinY1;
+        QVERIFY(std::abs(across / down - double(screen.width()) / screen.height()) < 1e-9);
+
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("fit.png"));
+        const TRun run = Run({QStringLiteral("--fit"), QStringLiteral("-L"), QStringLiteral("4"), QStringLiteral("-P"),
+                              QStringLiteral("3"), QStringLiteral("--size"),
+                              QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()), QStringLiteral("--png"), png},
+                             dir.path());
+        QCOMPARE(run.status, 0);
+        const QImage rendered(png);
+        QCOMPARE(rendered.size(), screen);
+        QTRY_COMPARE(PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), rendered), QString());
+
+        QVERIFY(TypeKey("F11"));
+        QTRY_VERIFY(!Draw2D->isFullScreen());
+        QVERIFY(Focus(Draw2D));
+        QVERIFY(TypeKey("f"));
+        QTRY_COMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
+        QTRY_COMPARE(Draw2D->size(), QSize(550, 550));
     }
 };
 

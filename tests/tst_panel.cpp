@@ -361,12 +361,16 @@ private slots:
 
         Qt::MouseButtons heldAtReport = Qt::LeftButton;
         bool commandRanFirst = false;
+        bool settingEnded = false;
+        const QMetaObject::Connection ended = connect(panel, &TControl_Panel::SettingEnded, this, [&] { settingEnded = true; });
         const TFaultSink tests = SetFaultSink([&](const QString &text) {
             reports << text;
             heldAtReport = QGuiApplication::mouseButtons();
             // "Setting" has cleared the plane, where the trace began, and maps the new
-            // window unless the field stopped it; "Start" is rolling.
-            commandRanFirst = Draw2D->Bitmap().pixelColor(316, 275) == QColor(Qt::white) || panel->RollsRunning > 0;
+            // window, or has been refused for a field before touching anything; "Start" is
+            // rolling.
+            commandRanFirst = Draw2D->Bitmap().pixelColor(316, 275) == QColor(Qt::white) || settingEnded
+                || panel->RollsRunning > 0;
         });
         panel->EditX1->setFocus(Qt::OtherFocusReason);
         panel->EditX1->selectAll();
@@ -380,6 +384,7 @@ private slots:
         QTest::mouseRelease(window, Qt::LeftButton, {}, at);
         QTRY_COMPARE(reports, QStringList{report});
         SetFaultSink(tests);
+        disconnect(ended);
 
         QCOMPARE(heldAtReport, Qt::NoButton);
         QVERIFY(commandRanFirst);

@@ -1,7 +1,7 @@
 // The plane's own keys and menu, pressed as a user does: F11 full screen, Space to pause and
-// resume a roll from either window, Right to step a paused roll by one frame, S and Enter for
-// "Setting" and "Start", F9 to bring the panel back, Ctrl++, Ctrl+- and Ctrl+0 for the
-// picture's line widths.
+// resume a roll from either window, Right and Left to step a paused roll a frame forth and
+// back, Home and End to its first and last frame, S and Enter for "Setting" and "Start", F9 to
+// bring the panel back, Ctrl++, Ctrl+- and Ctrl+0 for the picture's line widths.
 
 #include "ControlPanel.h"
 #include "PlaneImage.h"
@@ -54,6 +54,12 @@ QString TraceEndsAt(const QImage &shown, int k)
     return QString();
 }
 
+// The frame a roll shows, counted from its first, 0, by how far it has rolled.
+int FrameOfRoll()
+{
+    return int(std::lround(Rolled / (Pi / 20)));
+}
+
 QStringList Texts(const QList<QAction *> &actions)
 {
     QStringList texts;
@@ -70,6 +76,93 @@ class TestPlaneKeys : public QObject, public TPanelFixture
 
 
     void Setting() { QTest::mouseClick(panel->Button2, Qt::LeftButton); }
+
+    // The plane at this side, with the aids named by their keys ("G", "M") turned on.
+    bool Prepare(int side, const QString &aidKeys)
+    {
+        Draw2D->resize(side, side);
+        if (!QTest::qWaitFor([side] { return Draw2D->PictureRect().size() == QSize(side, side); }))
+            return false;
+        for (QChar key : aidKeys)
+            QTest::keyClick(Draw2D, key.toLatin1());
+        return true;
+    }
+
+    struct TPausedRoll
+    {
+        bool seen = false;    // the roll was still paused once the keys had done their work
+        QImage shown;         // then: what the window showed
+        QImage bitmap;
+        std::vector<THomPoint> path;
+        double rolled = 0;
+        bool goesBack = false;   // "Step back", "First frame" and "Last frame" were offered
+        QImage ended;         // the bitmap once the roll, resumed, had ended
+    };
+
+    // A roll set up afresh and started, paused by Space at frame pauseAt; then each group of
+    // keys pressed on the plane once the steps the one before asked for have been taken. Once
+    // the last group's are, what the plane shows is taken and Space resumes the roll.
+    TPausedRoll PausedRoll(int pauseAt, const QList<QList<int>> &keyGroups)
+    {
+        Setting();
+        TPausedRoll r;
+        qsizetype group = -1;
+        std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
+            if (group < 0) {
+                if (FrameOfRoll() != pauseAt)
+                    return;
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+                group = 0;
+            }
+            if (panel->StepsAsked > 0 || r.seen)
+                return;
+            if (group < keyGroups.size()) {
+                for (int key : keyGroups[group])
+                    QTest::keyClick(Draw2D, Qt::Key(key));
+                ++group;
+                return;
+            }
+            r.seen = panel->Paused;
+            r.shown = Shown(Draw2D);
+            r.bitmap = Draw2D->Bitmap().copy();
+            r.path = PenPath();
+            r.rolled = Rolled;
+            r.goesBack = panel->StepBackAction->isEnabled() && panel->FirstFrameAction->isEnabled()
+                && panel->LastFrameAction->isEnabled();
+            QTest::keyClick(Draw2D, Qt::Key_Space);
+        });
+        QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+        byHand.reset();
+        r.ended = Draw2D->Bitmap().copy();
+        return r;
+    }
+
+    static bool SamePath(const std::vector<THomPoint> &a, const std::vector<THomPoint> &b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](THomPoint p, THomPoint q) { return p.x == q.x && p.y == q.y; });
+    }
+
+    // What a paused roll shows after its keys is what a roll paused at that frame shows, in
+    // the window's pixels, the aids and the paused mark included; and resumed, it ends as an
+    // uninterrupted roll does.
+    void CompareWithPausedAt(const TPausedRoll &moved, int frame)
+    {
+        Setting();
+        RollByHand(panel, [](int) {});
+        const QImage uninterrupted = Draw2D->Bitmap().copy();
+        const TPausedRoll at = PausedRoll(frame, {});
+        QVERIFY(at.seen);
+        QVERIFY(moved.seen);
+        QVERIFY(moved.goesBack);
+        QCOMPARE(Mismatch(moved.shown, at.shown), QString());
+        QCOMPARE(moved.bitmap, at.bitmap);
+        QCOMPARE(moved.rolled, at.rolled);
+        QVERIFY(SamePath(moved.path, at.path));
+        QCOMPARE(at.ended, uninterrupted);
+        QCOMPARE(moved.ended, uninterrupted);
+        QVERIFY(reports.isEmpty());
+    }
 
 private slots:
     void initTestCase() { StartSuite(); }
@@ -90,6 +183,10 @@ private slots:
         for (const char *item : {"Setting S", "Start Return", "Full screen F11", "Pause roll Space", "Step Right", "Show control panel F9",
                                  "Thicker lines Ctrl++", "Thinner lines Ctrl+-", "Usual line widths Ctrl+0"})
             QVERIFY2(texts.contains(QLatin1String(item)), qPrintable(texts.join(QLatin1String(", "))));
+        // Going back and forth through a paused roll's frames, beside "Step".
+        const qsizetype step = texts.indexOf(QLatin1String("Step Right"));
+        QCOMPARE(texts.mid(step, 4), (QStringList{QStringLiteral("Step Right"), QStringLiteral("Step back Left"),
+                                                  QStringLiteral("First frame Home"), QStringLiteral("Last frame End")}));
     }
 
     void fullScreen()
@@ -134,8 +231,13 @@ private slots:
         QTRY_COMPARE(Draw2D->size(), Draw2D->screen()->geometry().size());
         const QRect place = Draw2D->PictureRect();
         Setting();
-        std::vector<QByteArray> full;
-        RollByHand(panel, [&](int) { full.push_back(Digest(Shown(Draw2D).copy(place))); });
+        // Each wait's picture, and the same with the paused mark's place left out.
+        std::vector<QByteArray> full, fullUnmarked;
+        RollByHand(panel, [&](int) {
+            const QImage shown = Shown(Draw2D);
+            full.push_back(Digest(shown.copy(place)));
+            fullUnmarked.push_back(Digest(Blanked(shown, mark->geometry()).copy(place)));
+        });
         QTest::keyClick(Draw2D, Qt::Key_F11);
         QTRY_COMPARE(Draw2D->size(), QSize(550, 550));
         Setting();
@@ -149,10 +251,14 @@ private slots:
         QString fault;
         std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
             const int frame = int(std::lround(Rolled / (Pi / 20)));
+            // While paused the mark shows over the picture, which is otherwise the same.
             const auto expect = [&](int wait, const QString &when) {
                 const QImage shown = Shown(Draw2D);
+                const bool paused = panel->Paused;
+                const QByteArray seen = Digest((paused ? Blanked(shown, mark->geometry()) : shown).copy(place));
+                const std::vector<QByteArray> &expected = paused ? fullUnmarked : full;
                 if (fault.isEmpty() && (!QRect(QPoint(0, 0), shown.size()).contains(place) ||
-                                        Digest(shown.copy(place)) != full[std::size_t(wait - 1)]))
+                                        seen != expected[std::size_t(wait - 1)] || mark->isVisible() != paused))
                     fault = when;
             };
             if (phase == 0 && frame == 29) {
@@ -236,6 +342,232 @@ private slots:
         QCOMPARE(Draw2D->ThinnerAction->isEnabled(), segmentWidth > 1);
     }
 
+    // Forward k frames, then Left j times: the picture of a roll paused at frame k − j, and
+    // never one before the roll's first. The roll runs unpaused to half way, then takes single
+    // steps; at 550 the picture is the bitmap, at 1080 the figure drawn again at that size.
+    void stepBack_data()
+    {
+        QTest::addColumn<int>("k");
+        QTest::addColumn<int>("j");
+        QTest::addColumn<QString>("aids");   // their keys: G axes and grid, M the rolling explained
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("L");
+        const QString L = QStringLiteral("9.42");   // the default roll's, 120 frames
+        QTest::newRow("1-1") << 1 << 1 << QString() << 550 << L;
+        QTest::newRow("40-1") << 40 << 1 << QString() << 550 << L;
+        QTest::newRow("40-15") << 40 << 15 << QString() << 550 << L;
+        QTest::newRow("40-40") << 40 << 40 << QString() << 550 << L;
+        QTest::newRow("40-45, past the start") << 40 << 45 << QString() << 550 << L;
+        QTest::newRow("119-1, from the last") << 119 << 1 << QString() << 550 << L;
+        QTest::newRow("40-15 G") << 40 << 15 << QStringLiteral("G") << 550 << L;
+        QTest::newRow("40-15 M") << 40 << 15 << QStringLiteral("M") << 550 << L;
+        QTest::newRow("100-70 GM") << 100 << 70 << QStringLiteral("GM") << 550 << L;
+        QTest::newRow("40-15 at 1080") << 40 << 15 << QString() << 1080 << L;
+        QTest::newRow("100-70 GM at 1080") << 100 << 70 << QStringLiteral("GM") << 1080 << L;
+        // Past a whole turn the readout is wider, and the axes' numbers keep clear of it.
+        QTest::newRow("250-200 GM, L = 20") << 250 << 200 << QStringLiteral("GM") << 550 << QStringLiteral("20");
+    }
+
+    void stepBack()
+    {
+        QFETCH(int, k);
+        QFETCH(int, j);
+        QFETCH(QString, aids);
+        QFETCH(int, side);
+        QFETCH(QString, L);
+        QVERIFY(Prepare(side, aids));
+        panel->EditDelka->setText(L);
+        const TPausedRoll moved = PausedRoll(k / 2, {QList<int>(k - k / 2, Qt::Key_Right), QList<int>(j, Qt::Key_Left)});
+        CompareWithPausedAt(moved, std::max(k - j, 0));
+    }
+
+    // Home and End take a paused roll to its first and last frame, still paused; the last is
+    // the last wait of an uninterrupted roll. Keys pressed together count the steps asked for
+    // before them.
+    void firstAndLastFrame_data()
+    {
+        QTest::addColumn<int>("pauseAt");
+        QTest::addColumn<QList<QList<int>>>("keys");   // groups, each once the steps before are taken
+        QTest::addColumn<int>("frame");                // from the last when negative: -1 is the last
+        QTest::newRow("Home") << 40 << QList<QList<int>>{{Qt::Key_Home}} << 0;
+        QTest::newRow("End") << 40 << QList<QList<int>>{{Qt::Key_End}} << -1;
+        QTest::newRow("End, Left") << 40 << QList<QList<int>>{{Qt::Key_End}, {Qt::Key_Left}} << -2;
+        QTest::newRow("End, Home, End") << 40 << QList<QList<int>>{{Qt::Key_End}, {Qt::Key_Home}, {Qt::Key_End}} << -1;
+        QTest::newRow("Home, Right") << 40 << QList<QList<int>>{{Qt::Key_Home}, {Qt::Key_Right}} << 1;
+        QTest::newRow("Left at the first frame") << 0 << QList<QList<int>>{{Qt::Key_Left}} << 0;
+        QTest::newRow("Home, Left") << 40 << QList<QList<int>>{{Qt::Key_Home}, {Qt::Key_Left}} << 0;
+        QTest::newRow("Right, Home at once") << 40 << QList<QList<int>>{{Qt::Key_Right, Qt::Key_Home}} << 0;
+        QTest::newRow("Right twice, Left at once") << 40 << QList<QList<int>>{{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}} << 41;
+        QTest::newRow("Right, End at once") << 40 << QList<QList<int>>{{Qt::Key_Right, Qt::Key_End}} << -1;
+    }
+
+    void firstAndLastFrame()
+    {
+        QFETCH(int, pauseAt);
+        QFETCH(QList<QList<int>>, keys);
+        QFETCH(int, frame);
+        Setting();
+        const int waits = RollByHand(panel, [](int) {});
+        const TPausedRoll moved = PausedRoll(pauseAt, keys);
+        CompareWithPausedAt(moved, frame >= 0 ? frame : waits + frame);
+    }
+
+    // End, then Right: the roll's last step, and it ends as an uninterrupted roll.
+    void stepOnFromTheLastFrame()
+    {
+        Setting();
+        RollByHand(panel, [](int) {});
+        const QImage uninterrupted = Draw2D->Bitmap().copy();
+        const TPausedRoll r = PausedRoll(40, {{Qt::Key_End}, {Qt::Key_Right}});
+        QVERIFY(!r.seen);
+        QCOMPARE(r.ended, uninterrupted);
+        QCOMPARE(panel->RollsRunning, 0);
+        QVERIFY(!panel->Paused);
+        QCOMPARE(Mismatch(Shown(Draw2D), uninterrupted), QString());
+        QVERIFY(reports.isEmpty());
+    }
+
+    // A paused roll whose plane something else has changed is not offered going back: a
+    // "Setting" in its pause, a roll nested in it (which goes back through its own frames);
+    // nor is a roll of too many frames to run again. Left, Home and End then do nothing.
+    void notOfferedOnceThePlaneChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("Setting in the pause") << QStringLiteral("Setting");
+        QTest::newRow("a roll nested in it") << QStringLiteral("nested");
+        QTest::newRow("25,465 frames") << QStringLiteral("long");
+    }
+
+    void notOfferedOnceThePlaneChanged()
+    {
+        QFETCH(QString, change);
+        if (change == QLatin1String("long"))
+            panel->EditDelka->setText(QStringLiteral("2000"));
+        Setting();
+        int phase = 0;
+        bool offered = true, nestedOffered = false, nestedEnded = false;
+        int nestedLast = 0;
+        double rolledBefore = 0, rolledAfter = 0;
+        QImage before, after;
+        std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
+            if (phase == 0 && FrameOfRoll() == 10) {
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+                phase = change == QLatin1String("nested") ? 1 : 2;
+                if (change == QLatin1String("Setting"))
+                    QTest::keyClick(Draw2D, Qt::Key_S);
+                // A second roll started in the first one's pause, from the event loop as a
+                // click comes (this wait's own ticks are not delivered within this call). It
+                // waits paused from the start, and goes to its last frame and ends still paused.
+                if (phase == 1)
+                    QTimer::singleShot(0, panel, [this] { QTest::mouseClick(panel->Start_Button, Qt::LeftButton); });
+            } else if (phase == 1 && panel->RollsRunning == 2 && !nestedOffered) {
+                nestedOffered = panel->StepBackAction->isEnabled();
+                QTest::keyClick(Draw2D, Qt::Key_End);
+                nestedLast = FrameOfRoll();
+                QTest::keyClick(Draw2D, Qt::Key_Right);
+            } else if (phase == 1 && panel->RollsRunning == 1 && nestedOffered) {
+                nestedEnded = panel->Paused;
+                phase = 2;
+            } else if (phase == 2) {
+                offered = panel->StepBackAction->isEnabled() || panel->FirstFrameAction->isEnabled()
+                    || panel->LastFrameAction->isEnabled();
+                before = Shown(Draw2D);
+                rolledBefore = Rolled;
+                for (Qt::Key key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_End, Qt::Key_Left})
+                    QTest::keyClick(Draw2D, key);
+                after = Shown(Draw2D);
+                rolledAfter = Rolled;
+                QVERIFY(panel->Paused);
+                QTest::keyClick(Draw2D, Qt::Key_Escape);
+                phase = 3;
+            }
+        });
+        QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+        byHand.reset();
+        QCOMPARE(phase, 3);
+        QVERIFY(!offered);
+        QCOMPARE(Mismatch(after, before), QString());
+        QCOMPARE(rolledAfter, rolledBefore);
+        if (change == QLatin1String("nested")) {
+            QVERIFY(nestedOffered);
+            QCOMPARE(nestedLast, 119);   // the 120th step of π/20 rolls past 2L = 18.84
+            QVERIFY(nestedEnded);
+        }
+        QVERIFY(reports.isEmpty());
+    }
+
+    // While a roll is paused, "Paused" shows at the top of the picture, over it and no part of
+    // it: the window shows the picture everywhere else, and "Copy picture" takes the picture
+    // alone. Its letters are at least a fortieth of the picture's side tall: a class six
+    // picture heights away reads them at an inch of letter for every twenty feet, a common
+    // measure for signs read from afar. Resumed, the window shows the picture again.
+    void pausedMark_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("aids");
+        QTest::newRow("550") << 550 << QString();
+        QTest::newRow("550 GM") << 550 << QStringLiteral("GM");
+        QTest::newRow("1080") << 1080 << QString();
+        QTest::newRow("1080 GM") << 1080 << QStringLiteral("GM");
+    }
+
+    void pausedMark()
+    {
+        QFETCH(int, side);
+        QFETCH(QString, aids);
+        QVERIFY(Prepare(side, aids));
+        Setting();
+        QImage unpaused;
+        RollByHand(panel, [&](int wait) {
+            if (wait == 31)
+                unpaused = Shown(Draw2D);
+        });
+        Setting();
+        int phase = 0;
+        QImage paused, taken, resumed, resumedTaken, resumedBitmap;
+        QRect place;
+        bool markWhilePaused = false, markAfter = true;
+        std::optional<TWaitsByHand> byHand(std::in_place, *panel, [&] {
+            if (phase == 0 && FrameOfRoll() == 30) {
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+                phase = 1;
+            } else if (phase == 1) {
+                paused = Shown(Draw2D);
+                taken = Draw2D->PictureTaken();
+                place = mark->geometry();
+                markWhilePaused = mark->isVisible();
+                QTest::keyClick(Draw2D, Qt::Key_Space);
+                phase = 2;
+            } else if (phase == 2) {
+                resumed = Shown(Draw2D);
+                resumedTaken = Draw2D->PictureTaken();
+                resumedBitmap = Draw2D->Bitmap().copy();
+                markAfter = mark->isVisible();
+                phase = 3;
+            }
+        });
+        QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+        byHand.reset();
+        QCOMPARE(phase, 3);
+        QVERIFY(markWhilePaused);
+        QVERIFY(!markAfter);
+        // Small, at the top of the picture and across its middle.
+        const QRect picture = Draw2D->PictureRect();
+        QVERIFY(picture.contains(place));
+        QVERIFY(place.bottom() < picture.top() + picture.height() / 8);
+        QVERIFY(std::abs(place.center().x() - picture.center().x()) <= 1);
+        QVERIFY(place.width() < picture.width() / 2);
+        QVERIFY(InkHeight(paused, place) >= side / 40.0);
+        // Over the picture and nowhere else, and never in a copy of it.
+        QVERIFY(!Mismatch(paused, unpaused).isEmpty());
+        QCOMPARE(Mismatch(Blanked(paused, place), Blanked(unpaused, place)), QString());
+        QCOMPARE(Mismatch(unpaused, taken), QString());
+        QCOMPARE(Mismatch(resumed, resumedTaken), QString());
+        if (aids.isEmpty() && side == 550)
+            QCOMPARE(Mismatch(resumed, resumedBitmap), QString());
+        QVERIFY(reports.isEmpty());
+    }
+
     void pauseStepResume()
     {
         // An unpaused roll first, for reference.
@@ -287,15 +619,18 @@ private slots:
         QCOMPARE(phase, 3);
         QVERIFY(timerStopped);
         QVERIFY(stillPaused);
-        QCOMPARE(Mismatch(paused, atWait41), QString());
+        // The picture stays as it was, the mark over it saying so.
+        QCOMPARE(Mismatch(Blanked(paused, mark->geometry()), Blanked(atWait41, mark->geometry())), QString());
+        QVERIFY(!Mismatch(paused, atWait41).isEmpty());
         QCOMPARE(Mismatch(aSecondLater, paused), QString());
         // One step: the picture of the next wait, its trace one step of the closed form on.
-        QCOMPARE(Mismatch(stepped, atWait42), QString());
+        QCOMPARE(Mismatch(Blanked(stepped, mark->geometry()), Blanked(atWait42, mark->geometry())), QString());
         QCOMPARE(TraceEndsAt(stepped, 41), QString());
         // Resumed at the slider's pace, the roll ends where the unpaused one did.
         QVERIFY(resumedAtPace);
         QCOMPARE(Rolled, unpausedRolled);
         QCOMPARE(Mismatch(Shown(Draw2D), unpaused), QString());
+        QVERIFY(!mark->isVisible());
         QCOMPARE(panel->PauseAction->text(), QStringLiteral("Pause roll"));
         QVERIFY(reports.isEmpty());
     }
@@ -516,13 +851,14 @@ private slots:
         QVERIFY(reports.isEmpty());
     }
 
-    // With no roll running, Space and Right do nothing: a later roll is not held up.
+    // With no roll running, Space, Right, Left, Home and End do nothing: a later roll is not held
+    // up.
     void keysWithoutARoll()
     {
         Setting();
         QVERIFY(!panel->PauseAction->isEnabled());
-        QTest::keyClick(Draw2D, Qt::Key_Space);
-        QTest::keyClick(Draw2D, Qt::Key_Right);
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Right, Qt::Key_Left, Qt::Key_Home, Qt::Key_End})
+            QTest::keyClick(Draw2D, key);
         QVERIFY(!panel->Paused);
         QVERIFY(panel->Timer1->isActive());
         const int waits = RollByHand(panel, [](int) {});

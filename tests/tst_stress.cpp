@@ -1,5 +1,6 @@
-// Thousands of random user actions on the real windows, hostile texts in every field, pauses
-// and single steps, the plane resized and its lines widened and thinned. The program must survive them all, report only known messages, and
+// Thousands of random user actions on the real windows, hostile texts in every field, pauses,
+// single steps forth and back and jumps to a roll's first and last frame, the plane resized
+// and its lines widened and thinned. The program must survive them all, report only known messages, and
 // still roll correctly after.
 
 #include "ControlPanel.h"
@@ -34,6 +35,8 @@ bool KnownMessage(const QString &text)
     static const QStringList known{"Floating point division by zero.", "Invalid floating point operation.",
                                    "Floating point overflow."};
     if (known.contains(text))
+        return true;
+    if (text.startsWith(QStringLiteral("The field \"")) && text.endsWith(QStringLiteral(" is empty.")))
         return true;
     return text.startsWith(QStringLiteral("In the field \"")) && text.contains(QStringLiteral(", '"))
            && text.endsWith(QStringLiteral("' is not a valid number (the decimal point is '.')."));
@@ -108,6 +111,10 @@ private slots:
                 break;
             case 9:
                 panel->PauseAction->trigger();   // Space: pause or resume, if a roll runs
+                break;
+            case 10:   // Left, Home or End: back and forth through a paused roll
+                (random.bounded(3) == 0 ? panel->FirstFrameAction
+                                        : random.bounded(2) ? panel->StepBackAction : panel->LastFrameAction)->trigger();
                 break;
             case 11:   // the plane resized, even in the middle of a frame's wait
                 Draw2D->resize(100 + random.bounded(1100), 100 + random.bounded(1100));

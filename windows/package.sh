@@ -54,8 +54,11 @@ x86_64-w64-mingw32-strip --strip-unneeded $(find "$stage" -name '*.exe' -o -name
 mkdir -p "$stage/licences"
 cp "$top/LICENSE" "$stage/LICENSE.txt"
 cp "$cache/qt/LICENSE.LGPL3" "$stage/licences/Qt-LGPL-3.0.txt"
-# The LGPL is a set of permissions added to the GPL, whose text goes with it.
-cp "$(ls -d "$cache"/src/qt6-base-*/ | head -n 1)/LICENSES/GPL-3.0-only.txt" "$stage/licences/Qt-GPL-3.0.txt"
+# The LGPL is a set of permissions added to the GPL, whose text goes with it: Qt's own copy
+# where its sources are in the cache, else Debian's copy of the same text (a cache unpacked
+# from a prebuilt Qt holds no sources).
+gpl=$(ls -d "$cache"/src/qt6-base-*/LICENSES/GPL-3.0-only.txt 2>/dev/null | head -n 1)
+cp "${gpl:-/usr/share/common-licenses/GPL-3}" "$stage/licences/Qt-GPL-3.0.txt"
 # Notepad on older Windows shows only CR LF line ends.
 sed -e "s/@VERSION@/$version/" \
     -e "s/@QT_VERSION@/$(dpkg-query -W -f='${Version}' qt6-base-dev)/" \
