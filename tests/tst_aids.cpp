@@ -1729,9 +1729,11 @@ private slots:
         } drawn;
         DrawLegend(drawn, view, legend);
         QVERIFY(!drawn.texts.isEmpty());
+        // The scenes share R and L: the title says them once, and each entry its P.
+        QCOMPARE(drawn.texts.takeFirst(), QStringLiteral("R = 3, L = 9.42"));
         const qsizetype entries = drawn.texts.size() - (drawn.texts.size() < scenes ? 1 : 0);
         for (qsizetype i = 0; i < entries; ++i)
-            QCOMPARE(drawn.texts[i], LegendText(view.legend[i]));
+            QCOMPARE(drawn.texts[i], LegendWords(view.legend).lines[i]);
         if (entries < scenes)
             QCOMPARE(drawn.texts.constLast(), QStringLiteral("+ %1 more").arg(scenes - entries));
         QCOMPARE(entries == scenes, scenes == 3);

@@ -1245,7 +1245,7 @@ private slots:
         QTest::newRow("rolls %2%3") << QString() << QStringList{"--png", "x.png", "--rolls", "%2%3"}
                                     << "involute: --rolls '%2%3': not a whole number from 0 to 1000";
         QTest::newRow("size %4") << QString() << QStringList{"--png", "x.png", "--size", "%4"}
-                                 << "involute: --size '%4': not a whole number from 100 to 8192";
+                                 << "involute: --size '%4': not a whole number, or a width x height, each from 100 to 8192";
         QTest::newRow("radius %1") << QString() << QStringList{"-R", "%1"} << "involute: --radius: '%1' is not a valid number";
         QTest::newRow("address, speed %1") << "?speed=%251" << QStringList{}
                                            << "speed=%1: --speed '%1': not a whole number from 1 to 10";
