@@ -148,7 +148,7 @@ void TExplore::Follow()
 void TExplore::Place()
 {
     const QRect picture = Draw2D->PictureRect();
-    Values->PlaceOver(picture);
+    Values->PlaceOver(picture, Draw2D->rect());
     Values->raise();
     if (!Told->text().isEmpty()) {
         QFont font = Told->font();
@@ -275,8 +275,8 @@ bool TExplore::Fit()
         ? TDraw2D::BitmapFor(Draw2D->size()) : square;
     if (wanted != Draw2D->Bitmap().size())
         Draw2D->SizePlane(wanted.width(), wanted.height());
-    // The strip covers the foot of the picture: the figure is fitted above it.
-    const double covered = Values->isVisible() ? double(Values->height()) / Draw2D->PictureRect().height() : 0;
+    // The strip over the foot of the picture covers it: the figure is fitted above it.
+    const double covered = Values->isVisible() && !Values->Beside() ? double(Values->height()) / Draw2D->PictureRect().height() : 0;
     FitFields(Panel, extent, wanted, covered);
     Tell(QString());
     Panel.SettingFromPlane();

@@ -56,9 +56,10 @@ void TValuesStrip::SetNote(const QString &note)
     update();
 }
 
-void TValuesStrip::PlaceOver(const QRect &picture)
+void TValuesStrip::PlaceOver(const QRect &picture, const QRect &window)
 {
     Picture = picture;
+    Window = window;
     Relayout();
 }
 
@@ -70,6 +71,29 @@ void TValuesStrip::Relayout()
     // height: 27 pixels at 550, 54 at 1080.
     QFont font = this->font();
     TextPixels = std::max(12, Picture.height() / 20);
+    // Beside the picture when the widest value fits there, at full size or not much less.
+    const int room = Window.right() - Picture.right();
+    int columnWidth = 0;
+    Column = false;
+    for (int pixels = TextPixels; pixels >= std::max(12, Picture.height() / 32) && !Column; --pixels) {
+        font.setPixelSize(pixels);
+        int widest = 0;
+        for (const QString &cell : Cells)
+            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(cell));
+        columnWidth = widest + 2 * pixels;
+        if (room >= columnWidth + pixels) {
+            Column = true;
+            TextPixels = pixels;
+        }
+    }
+    if (Column) {
+        setFont(font);
+        const int row = TextPixels * 3 / 2;
+        const int noteRows = Told.isEmpty() ? 0 : 4;
+        const int h = row * (Count + 1) + noteRows * row * 2 / 3;
+        setGeometry(Picture.right() + 1 + TextPixels / 2, Picture.top() + (Picture.height() - h) / 2, columnWidth, h);
+        return;
+    }
     for (;; --TextPixels) {
         font.setPixelSize(TextPixels);
         const QFontMetrics m(font);
@@ -106,6 +130,8 @@ void TValuesStrip::Relayout()
 QRect TValuesStrip::CellRect(int value) const
 {
     const int row = TextPixels * 3 / 2;
+    if (Column)
+        return value < 0 || value >= Count ? QRect() : QRect(0, row / 2 + value * row, width(), row);
     if (value + 1 >= Lefts.size())
         return QRect();
     return QRect(Lefts[value], height() - row - TextPixels / 8, Lefts[value + 1] - Lefts[value], row);
@@ -114,6 +140,8 @@ QRect TValuesStrip::CellRect(int value) const
 QRect TValuesStrip::NoteRect() const
 {
     const int row = TextPixels * 3 / 2;
+    if (Column)
+        return QRect(TextPixels / 2, row / 2 + Count * row + row / 2, width() - TextPixels, height() - Count * row - row);
     return QRect(TextPixels / 2, TextPixels / 8, width() - TextPixels, row);
 }
 
@@ -144,7 +172,14 @@ void TValuesStrip::paintEvent(QPaintEvent *)
     }
     if (!Told.isEmpty()) {
         painter.setPen(NoteInk);
-        painter.drawText(NoteRect(), Qt::AlignVCenter | Qt::AlignLeft, Told);
+        if (Column) {
+            QFont smaller = font();
+            smaller.setPixelSize(std::max(12, TextPixels * 3 / 5));
+            painter.setFont(smaller);
+            painter.drawText(NoteRect(), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, Told);
+        } else {
+            painter.drawText(NoteRect(), Qt::AlignVCenter | Qt::AlignLeft, Told);
+        }
     }
 }
 

@@ -27,8 +27,11 @@ public:
     // A short line above the values: why a key did nothing, what waits. Empty hides it.
     void SetNote(const QString &note);
     QString Note() const { return Told; }
-    // Lies along the foot of the picture, which has that place in the parent.
-    void PlaceOver(const QRect &picture);
+    // Lies along the foot of the picture, which has that place in the parent; or, where the
+    // window leaves room enough beside the picture (full screen on a wide screen), as a column
+    // there, covering nothing of it.
+    void PlaceOver(const QRect &picture, const QRect &window);
+    bool Beside() const { return Column; }
     // The value whose cell holds a point of the strip, or -1.
     int ValueAt(QPoint point) const;
 
@@ -51,6 +54,8 @@ private:
     int Chosen = R;
     QString Told;
     QRect Picture;
+    QRect Window;
+    bool Column = false;   // a column beside the picture rather than a row over its foot
     int TextPixels = 20;   // the values' height, from the picture's
     int WheelRest = 0;     // eighths of a degree not yet a whole notch
     QList<int> Lefts;      // each value's left edge, and the strip's right edge last

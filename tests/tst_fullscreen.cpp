@@ -6,6 +6,7 @@
 // "Start" starts a second roll. The figure ends as an uninterrupted roll's.
 
 #include "ControlPanel.h"
+#include "ExploreOnPlane.h"
 #include "Scene.h"
 
 #include "ShownSupport.h"
@@ -194,6 +195,27 @@ private slots:
         QCOMPARE(Draw2D->ShownPicture(), uninterruptedShown);
         QTRY_COMPARE(PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), uninterruptedShown), QString());
         QVERIFY(reports.isEmpty());
+    }
+
+    // Full screen on a wide screen the values strip stands beside the square picture, where it
+    // covers nothing of the figure, its values as large as the picture allows.
+    void stripBesideThePicture()
+    {
+        QVERIFY(Focus(Draw2D));
+        if (!Draw2D->isFullScreen()) {
+            QVERIFY(TypeKey("F11"));
+            QTRY_VERIFY(Draw2D->isFullScreen());
+        }
+        QTRY_COMPARE(Draw2D->size(), Draw2D->screen()->geometry().size());
+        auto *explore = panel->findChild<TExplore *>();
+        QVERIFY(explore);
+        QVERIFY(TypeKey("v"));
+        QTRY_VERIFY(explore->Strip()->isVisible());
+        QVERIFY(explore->Strip()->Beside());
+        QVERIFY(!explore->Strip()->geometry().intersects(Draw2D->PictureRect()));
+        QVERIFY(Draw2D->rect().contains(explore->Strip()->geometry()));
+        QVERIFY(TypeKey("v"));
+        QTRY_VERIFY(!explore->Strip()->isVisible());
     }
 
     // Full screen, a figure wider than tall is fitted to the screen's shape: the window then
