@@ -57,7 +57,7 @@ private slots:
         };
         LimitImageBytes(1000);
         const auto unlimited = qScopeGuard([] { LimitImageBytes(0); });
-        plane.SetUnderlay([under](QPainter &painter, const QRectF &area) { painter.fillRect(area, QColor(under)); });
+        plane.SetUnderlay([=](QPainter &painter, const QRectF &area) { painter.fillRect(area, QColor(under)); });
         QCOMPARE(shown(200, 200), trace & 0xffffff);
         QCOMPARE(shown(300, 300), white & 0xffffff);
         LimitImageBytes(0);
