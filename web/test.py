@@ -238,6 +238,22 @@ def grown(points, by, width, height):
     return out
 
 
+def along_lines(points, by, width, height):
+    """Every pixel of the rows of points, from a row's first point to its last, grown by by:
+    where the browser's fonts may set a line's text otherwise (another width, a sign written
+    in letters where its font lacks it), the whole of the line."""
+    rows = {}
+    for x, y in points:
+        first, last = rows.get(y, (x, x))
+        rows[y] = (min(first, x), max(last, x))
+    out = set()
+    for y, (first, last) in rows.items():
+        for dy in range(-by, by + 1):
+            if 0 <= y + dy < height:
+                out.update((x, y + dy) for x in range(max(first - by, 0), min(last + by + 1, width)))
+    return out
+
+
 def bounds(points):
     xs, ys = [p[0] for p in points], [p[1] for p in points]
     return f"x {min(xs)}..{max(xs)}, y {min(ys)}..{max(ys)}" if points else "none"
@@ -525,6 +541,21 @@ def main():
             return False, (f"{len(data)} bytes against {len(expected)}, the first difference at byte {at}: "
                            f"{data[max(0, at - 40):at + 40]!r} against {expected[max(0, at - 40):at + 40]!r}")
 
+        def same_numbers(data, reference):
+            """Whether a CSV holds the reference's rows with each number equal to within 1e-14 of
+            its size: the path's points are worked out with the platform's own sine and cosine,
+            which in the browser may differ from Linux's in the last digit."""
+            with open(reference, "rb") as f:
+                expected = f.read()
+            rows, want = data.decode().splitlines(), expected.decode().splitlines()
+            if len(rows) != len(want) or rows[:1] != want[:1]:
+                return False, f"{len(rows)} rows against {len(want)}, headers {rows[:1]} and {want[:1]}"
+            for i, (row, wanted) in enumerate(zip(rows[1:], want[1:]), 1):
+                a, b = [float(v) for v in row.split(",")], [float(v) for v in wanted.split(",")]
+                if len(a) != len(b) or any(abs(u - v) > 1e-14 * max(abs(u), abs(v), 1) for u, v in zip(a, b)):
+                    return False, f"row {i}: {row} against {wanted}"
+            return True, f"{len(rows)} rows" + ("" if data == expected else ", the same to 1e-14")
+
         def menu_downloads():
             # The default roll is still on the plane: its drawing and its path, from the menu.
             tools.call("Page.setDownloadBehavior", behavior="allow", downloadPath=downloads)
@@ -533,8 +564,12 @@ def main():
                 page.menu_item(downs)
                 data = downloaded(name)
                 check(data is not None, f"\"{what}\" offers {name} as a download")
-                same, detail = same_bytes(data, files[name[-3:]])
-                check(same, f"{name} is the Linux build's --{name[-3:]}, byte for byte ({detail})")
+                if name.endswith(".csv"):
+                    same, detail = same_numbers(data, files["csv"])
+                    check(same, f"{name} holds the Linux build's --csv numbers ({detail})")
+                else:
+                    same, detail = same_bytes(data, files[name[-3:]])
+                    check(same, f"{name} is the Linux build's --{name[-3:]}, byte for byte ({detail})")
             # The GIF rolls the scene again, as "Setting" and "Start" would, and records it.
             began = time.monotonic()
             page.menu_item(MENU_GIF)
@@ -641,7 +676,7 @@ def main():
             with open(pictures[name], "rb") as f:
                 expected = decode_png(f.read())[2]
             with open(plain_text[name], "rb") as f:
-                text = grown(differing(expected, decode_png(f.read())[2]), 2, PICTURE, PICTURE)
+                text = along_lines(differing(expected, decode_png(f.read())[2]), 2, PICTURE, PICTURE)
             deadline = time.monotonic() + timeout
             while True:
                 shown = page.plane()
