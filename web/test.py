@@ -676,7 +676,7 @@ def main():
             with open(pictures[name], "rb") as f:
                 expected = decode_png(f.read())[2]
             with open(plain_text[name], "rb") as f:
-                text = along_lines(differing(expected, decode_png(f.read())[2]), 2, PICTURE, PICTURE)
+                text = along_lines(differing(expected, decode_png(f.read())[2]), 4, PICTURE, PICTURE)
             deadline = time.monotonic() + timeout
             while True:
                 shown = page.plane()
