@@ -378,17 +378,21 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, keep);
         QFETCH(QString, report);
-        aids->AxesAction->setChecked(true);
-        aids->ExplainAction->setChecked(true);
-        aids->KeepTracesAction->setChecked(keep);
-        panel->EditDelka->setText(QStringLiteral("2"));
-        Setting();
-        if (keep) {
-            RollByHand(panel, [](int) {});
-            panel->EditP->setText(QStringLiteral("1"));
+        // Aids on, a short scene rolled, and with traces kept a second beside it.
+        const auto rolled = [&] {
+            aids->AxesAction->setChecked(true);
+            aids->ExplainAction->setChecked(true);
+            aids->KeepTracesAction->setChecked(keep);
+            panel->EditDelka->setText(QStringLiteral("2"));
             Setting();
-        }
-        RollByHand(panel, [](int) {});
+            if (keep) {
+                RollByHand(panel, [](int) {});
+                panel->EditP->setText(QStringLiteral("1"));
+                Setting();
+            }
+            RollByHand(panel, [](int) {});
+        };
+        rolled();
         const QImage before = Shown(Draw2D);
         const std::size_t kept = aids->KeptScenes().size();
         const THomPoint start = LineStart;
@@ -412,17 +416,7 @@ private slots:
         const QImage after = Shown(Draw2D);
         ClosePanel();
         QVERIFY(OpenPanel());
-        aids->AxesAction->setChecked(true);
-        aids->ExplainAction->setChecked(true);
-        aids->KeepTracesAction->setChecked(keep);
-        panel->EditDelka->setText(QStringLiteral("2"));
-        Setting();
-        if (keep) {
-            RollByHand(panel, [](int) {});
-            panel->EditP->setText(QStringLiteral("1"));
-            Setting();
-        }
-        RollByHand(panel, [](int) {});
+        rolled();
         RollByHand(panel, [](int) {});
         QCOMPARE(Mismatch(Shown(Draw2D), after), QString());
     }

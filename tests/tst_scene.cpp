@@ -16,6 +16,19 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
+// Where the closed form puts a point d out from the circle's centre along the radius of
+// contact, in long double, once an arc s has rolled on a circle of radius R: the first end
+// at d = R, the pen at d = R + P·R.
+struct TLongPoint
+{
+    long double x, y;
+};
+TLongPoint ClosedForm(long double R, long double d, long double s)
+{
+    const long double phi = s / R;
+    return {d * std::cos(phi) + s * std::sin(phi), d * std::sin(phi) - s * std::cos(phi)};
+}
+
 // A tangent rolling on a circle of radius R about the origin, turned by φ since it lay on
 // x = R with its direction (0, 1): it touches the circle at R·n, n = (cos φ, sin φ), and its
 // direction is u = (−sin φ, cos φ). A point that stood a0 along the tangent from the contact
@@ -225,9 +238,9 @@ private slots:
             CommitStep();
             ++k;
             const long double s = k * (long double)StepLen, phi = s / R, arm = R + (long double)P * R;
-            const long double x = arm * std::cos(phi) + s * std::sin(phi), y = arm * std::sin(phi) - s * std::cos(phi);
+            const TLongPoint exact = ClosedForm(R, arm, s);
             const THomPoint pen = ExactPen();
-            worst = std::max(worst, double(std::hypot(pen.x - x, pen.y - y) / std::hypot(arm, s)));
+            worst = std::max(worst, double(std::hypot(pen.x - exact.x, pen.y - exact.y) / std::hypot(arm, s)));
             QVERIFY(std::abs(TurnSinceSetUp() - phi) <= 1e-15L * std::abs(phi));
             QVERIFY(std::abs(ArcSinceSetUp() - s) <= 1e-15L * s);
         } while (RollGoesOn());
@@ -279,9 +292,9 @@ private slots:
             CommitStep();
             ++k;
             // The reference's own error, φ's in long double, is some 1e-8 of a radian here.
-            const long double s = k * (long double)StepLen, phi = s / R;
-            const long double x = R * std::cos(phi) + s * std::sin(phi), y = R * std::sin(phi) - s * std::cos(phi);
-            worst = std::max(worst, double(std::hypot(LineStart.x - x, LineStart.y - y) / std::hypot((long double)R, s)));
+            const long double s = k * (long double)StepLen;
+            const TLongPoint exact = ClosedForm(R, R, s);
+            worst = std::max(worst, double(std::hypot(LineStart.x - exact.x, LineStart.y - exact.y) / std::hypot((long double)R, s)));
         } while (RollGoesOn());
         if (!refused)
             QVERIFY2(worst < std::ldexp(1.0, -13), qPrintable(QString::number(worst)));
