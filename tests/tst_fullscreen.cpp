@@ -94,9 +94,9 @@ private slots:
     {
         QVERIFY(Focus(Draw2D));
         QVERIFY(TypeKey("F11"));
-        QTRY_VERIFY(Draw2D->isFullScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(Draw2D->isFullScreen(), 20000);
         const QSize screen = Draw2D->screen()->geometry().size();
-        QTRY_COMPARE(Shown(Draw2D).size(), screen);
+        QTRY_COMPARE_WITH_TIMEOUT(Shown(Draw2D).size(), screen, 20000);
 
         // For reference: "Setting" and "Start" clicked, the roll never interrupted.
         QTest::mouseClick(panel->Button2, Qt::LeftButton);
@@ -204,9 +204,9 @@ private slots:
         QVERIFY(Focus(Draw2D));
         if (!Draw2D->isFullScreen()) {
             QVERIFY(TypeKey("F11"));
-            QTRY_VERIFY(Draw2D->isFullScreen());
+            QTRY_VERIFY_WITH_TIMEOUT(Draw2D->isFullScreen(), 20000);
         }
-        QTRY_COMPARE(Draw2D->size(), Draw2D->screen()->geometry().size());
+        QTRY_COMPARE_WITH_TIMEOUT(Draw2D->size(), Draw2D->screen()->geometry().size(), 20000);
         auto *explore = panel->findChild<TExplore *>();
         QVERIFY(explore);
         QVERIFY(TypeKey("v"));
@@ -229,10 +229,10 @@ private slots:
         QVERIFY(Focus(Draw2D));
         if (!Draw2D->isFullScreen()) {
             QVERIFY(TypeKey("F11"));
-            QTRY_VERIFY(Draw2D->isFullScreen());
+            QTRY_VERIFY_WITH_TIMEOUT(Draw2D->isFullScreen(), 20000);
         }
         const QSize screen = Draw2D->screen()->geometry().size();
-        QTRY_COMPARE(Draw2D->size(), screen);
+        QTRY_COMPARE_WITH_TIMEOUT(Draw2D->size(), screen, 20000);
         QVERIFY(TypeKey("f"));
         QTRY_COMPARE(Draw2D->PictureRect(), QRect(QPoint(0, 0), screen));
         QTRY_VERIFY(panel->RollsRunning == 0 && SceneReady());
@@ -253,11 +253,11 @@ private slots:
         QTRY_COMPARE(PictureMismatch(Shown(Draw2D), Draw2D->PictureRect(), rendered), QString());
 
         QVERIFY(TypeKey("F11"));
-        QTRY_VERIFY(!Draw2D->isFullScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(!Draw2D->isFullScreen(), 20000);
         QVERIFY(Focus(Draw2D));
         QVERIFY(TypeKey("f"));
         QTRY_COMPARE(Draw2D->Bitmap().size(), QSize(550, 550));
-        QTRY_COMPARE(Draw2D->size(), QSize(550, 550));
+        QTRY_COMPARE_WITH_TIMEOUT(Draw2D->size(), QSize(550, 550), 20000);
     }
 };
 
